@@ -1,0 +1,95 @@
+#pragma once
+// The process-wide state: one object created at start, passed by reference
+// to everything that needs it, and replaced in parts, never reallocated.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/access_log.h"
+#include "app/messages.h"
+#include "link/device_list.h"
+#include "link/frame.h"
+#include "link/protocol_log.h"
+
+namespace kestron {
+
+// Where and how the link talks to the devices.
+struct LinkSettings {
+  uint8_t station_code = 0;
+  uint8_t device_code = 0;  // the device currently addressed
+  uint8_t device_from = 0;  // range of a device scan
+  uint8_t device_to = 10;
+  int port_number = 1;  // 1-10: COM1-COM10; 0: the remote server
+  uint32_t baud = 9600;
+  bool auto_baud = false;       // automatic speed search
+  uint32_t extra_delay = 0;     // extra idle ticks before an answer counts as ended
+  uint8_t extra_break_time = 0;  // ms added to the pause after the break
+  bool loop_mode = false;       // fibre optic loop: every sent byte comes back first
+  std::string dcom_computer;    // computer of the remote server; empty = this one
+};
+
+inline constexpr size_t kRxBufferSize = 8192;
+inline constexpr size_t kRxOverflowLimit = 8000;
+
+// The command engine's variables (one engine exists at a time).
+struct EngineVars {
+  uint8_t comm_state = 0;   // current job, 0 = idle
+  uint8_t pending_job = 0;  // taken when comm_state is 0
+  uint8_t job_request = 0;  // placed by main-window actions, handed over by the main timer
+  uint8_t send_phase = 0;   // 1-4 while a request frame goes out
+  uint8_t awaited_code = 0;
+  std::array<uint8_t, 4> tx_frame{};
+  std::array<uint8_t, kRxBufferSize> rx_buffer{};
+  uint16_t rx_count = 0;
+  uint16_t tick_limit = 0;
+  uint16_t idle_ticks = 0;
+  uint16_t last_in_count = 0;
+  uint16_t cool_down = 0;
+  uint32_t scan_code = 0;
+  uint16_t baud_ticks = 1;
+  uint8_t comp_level = 0;
+  bool port_open = false;
+};
+
+// Progress of a device scan, shown by the device selection window.
+struct ScanProgress {
+  int maximum = 0;
+  int position = 0;
+};
+
+// The last identification answer taken by "check device".
+struct Identification {
+  std::string name;
+  std::string type_name;
+  uint8_t comp_level = 0;
+};
+
+// Menu items whose state the link changes.
+struct MenuState {
+  bool download_enabled = true;
+  bool comm_params_dialog_open = false;
+  bool cyclic_param_set_query = false;
+  bool cyclic_param_set_item_enabled = false;
+};
+
+struct ProgramState {
+  MessageCatalogue messages;
+  LinkSettings link;
+  EngineVars engine;
+  ProtocolLog log;
+  DeviceList device_list;
+  ScanProgress scan_progress;
+  Identification identified;
+  BlockLengths block_lengths;
+  MenuState menus;
+  AccessLog access_log;
+  // Codes given on the command line; 256 = not given.
+  uint16_t command_line_station = 256;
+  uint16_t command_line_device = 256;
+  // Length of the last communication parameter text sent (its acknowledgement
+  // is that long plus 3 in loop mode).
+  uint16_t comm_text_length = 0;
+};
+
+}  // namespace kestron

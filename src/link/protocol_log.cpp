@@ -1,0 +1,37 @@
+#include "link/protocol_log.h"
+
+namespace kestron {
+
+void ProtocolLog::Add(std::string line) {
+  if (!enabled_) return;
+  if (lines_.size() >= kMaxLines) lines_.clear();
+  lines_.push_back(std::move(line));
+  if (listener) listener(lines_.back());
+}
+
+void ProtocolLog::AddHexDump(std::string_view prefix, std::span<const uint8_t> bytes) {
+  if (!enabled_) return;
+  for (auto& line : HexDumpLines(prefix, bytes)) Add(std::move(line));
+}
+
+std::string HexByte(uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string{'#', kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+std::vector<std::string> HexDumpLines(std::string_view prefix, std::span<const uint8_t> bytes) {
+  std::vector<std::string> lines;
+  std::string line(prefix);
+  for (uint8_t b : bytes) {
+    line += ' ';
+    line += HexByte(b);
+    if (line.size() > 47) {
+      lines.push_back(line);
+      line.assign(prefix);
+    }
+  }
+  if (line.size() > prefix.size()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace kestron

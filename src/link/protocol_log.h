@@ -1,0 +1,55 @@
+#pragma once
+// The protocol monitor's sink: text lines for every protocol step (kept only
+// while the monitor is on) and the four link counters (always kept).
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestron {
+
+struct LinkCounters {
+  uint32_t bytes_received = 0;
+  uint32_t bytes_sent = 0;
+  uint32_t checksum_errors = 0;
+  uint32_t frame_errors = 0;
+};
+
+class ProtocolLog {
+ public:
+  static constexpr size_t kMaxLines = 1000;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+
+  // Adds a line while the monitor is on. A log that would grow past
+  // kMaxLines is cleared first, so the newest line always stays visible.
+  void Add(std::string line);
+  // Adds a hex dump of the bytes: prefix, then " #HH" per byte.
+  void AddHexDump(std::string_view prefix, std::span<const uint8_t> bytes);
+  void Clear() { lines_.clear(); }
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+  LinkCounters counters;
+
+  // Called with every line that is kept (the command-line tool prints them).
+  std::function<void(const std::string&)> listener;
+
+ private:
+  bool enabled_ = false;
+  std::vector<std::string> lines_;
+};
+
+// The monitor's hex dump lines: each starts with the prefix and takes " #HH"
+// per byte; a line longer than 47 characters is closed and a new one begins.
+// The last line is kept when it holds at least one byte.
+std::vector<std::string> HexDumpLines(std::string_view prefix, std::span<const uint8_t> bytes);
+
+// "#" and two upper-case hex digits.
+std::string HexByte(uint8_t value);
+
+}  // namespace kestron

@@ -1,0 +1,78 @@
+#pragma once
+// A user interface for tests: answers questions from a script and records
+// every message, so exact texts can be checked without a display.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/user_interface.h"
+
+namespace kestron::testing {
+
+class ScriptedUi : public UserInterface {
+ public:
+  struct Shown {
+    std::string text;
+    MsgKind kind;
+    MsgButtons buttons;
+  };
+
+  explicit ScriptedUi(ManualClock* clock = nullptr) : clock_(clock) {}
+
+  MsgAnswer Message(std::string_view text, MsgKind kind, MsgButtons buttons,
+                    std::optional<MsgAnswer>) override {
+    messages.push_back({std::string(text), kind, buttons});
+    if (!answers.empty()) {
+      const MsgAnswer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+  }
+  std::optional<std::string> PromptText(std::string_view, std::string_view,
+                                        std::string_view) override {
+    return NextPrompt();
+  }
+  std::optional<std::string> PromptPassword(std::string_view, std::string_view,
+                                            std::string_view) override {
+    return NextPrompt();
+  }
+  void SetBusy(bool on) override { busy = on; }
+  void ProcessMessages() override {
+    ++processed;
+    if (on_process_messages) on_process_messages();
+  }
+  void Wait(int milliseconds) override {
+    if (clock_) clock_->Advance(int64_t{milliseconds} * 1000);
+  }
+  void Refresh(WindowId) override { ++refreshes; }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : messages) texts.push_back(m.text);
+    return texts;
+  }
+
+  std::vector<Shown> messages;
+  std::deque<MsgAnswer> answers;
+  std::deque<std::optional<std::string>> prompts;
+  bool busy = false;
+  int processed = 0;
+  int refreshes = 0;
+  std::function<void()> on_process_messages;
+
+ private:
+  std::optional<std::string> NextPrompt() {
+    if (prompts.empty()) return std::nullopt;
+    auto answer = prompts.front();
+    prompts.pop_front();
+    return answer;
+  }
+  ManualClock* clock_;
+};
+
+}  // namespace kestron::testing

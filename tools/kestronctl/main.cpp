@@ -1,0 +1,119 @@
+// kestronctl: the program's core on the command line, for scripts and batch
+// work over many relays.
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestronctl/scan_command.h"
+#include "link/baud.h"
+
+namespace {
+
+using kestron::ctl::LinkOptions;
+
+constexpr const char* kUsage = R"(usage: kestronctl COMMAND [options]
+
+commands:
+  scan        ask every device code of a range at one station; list those that answer
+  identify    ask one device for its name and type
+
+options:
+  --port P          COM1..COM10 or a device path (default COM1)
+  --port-map MAP    COMn=PATH pairs separated by ';' (also read from KESTRON_PORTS)
+  --baud N|auto     150 ... 38400, or auto: search every speed from 38400 down (scan only)
+  --station S       station code, 0-255 (default 0)
+  --device D        device code for identify, 0-255 (default 0)
+  --from A --to B   device code range of a scan (default 0 to 10)
+  --loop            start in fibre optic loop mode (the first answer corrects it)
+  --extra-delay N   extra silent ticks before an answer counts as ended
+  --extra-break MS  extra pause after the break, 0-255 ms
+  --yes             answer questions with yes
+  -v, --verbose     print the protocol monitor lines on standard error
+)";
+
+template <typename T>
+bool ParseUnsigned(std::string_view text, T& value, uint64_t max) {
+  uint64_t parsed = 0;
+  const auto* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+  if (ec != std::errc() || ptr != end || parsed > max) return false;
+  value = static_cast<T>(parsed);
+  return true;
+}
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::cerr << "kestronctl: " << problem << '\n';
+  std::cerr << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "-h" || args[0] == "--help") return Usage("");
+  const std::string command = args[0];
+  if (command != "scan" && command != "identify") return Usage("unknown command: " + command);
+
+  LinkOptions options;
+  options.port_map = kestron::PortMap::FromDevicesPresent();
+  if (const char* env = std::getenv("KESTRON_PORTS")) {
+    const auto map = kestron::PortMap::Parse(env);
+    if (!map) return Usage(std::string("KESTRON_PORTS is not a port map: ") + env);
+    options.port_map.MergeFrom(*map);
+  }
+
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "-v" || arg == "--verbose") {
+      options.verbose = true;
+    } else if (arg == "--loop") {
+      options.loop = true;
+    } else if (arg == "--yes") {
+      options.yes = true;
+    } else if (arg == "--port") {
+      if (!value(options.port)) return Usage("--port needs a value");
+    } else if (arg == "--port-map") {
+      if (!value(v)) return Usage("--port-map needs a value");
+      const auto map = kestron::PortMap::Parse(v);
+      if (!map) return Usage("not a port map: " + v);
+      options.port_map.MergeFrom(*map);
+    } else if (arg == "--baud") {
+      if (!value(v)) return Usage("--baud needs a value");
+      if (v == "auto") {
+        options.auto_baud = true;
+      } else if (!ParseUnsigned(v, options.baud, 38400) || !kestron::BaudFromValue(options.baud)) {
+        return Usage("not a line speed: " + v);
+      }
+    } else if (arg == "--station" || arg == "--device" || arg == "--from" || arg == "--to") {
+      uint8_t* target = arg == "--station"  ? &options.station
+                        : arg == "--device" ? &options.device
+                        : arg == "--from"   ? &options.from
+                                            : &options.to;
+      if (!value(v) || !ParseUnsigned(v, *target, 255)) return Usage(arg + " takes 0-255");
+    } else if (arg == "--extra-delay") {
+      if (!value(v) || !ParseUnsigned(v, options.extra_delay, 1000)) {
+        return Usage("--extra-delay takes 0-1000");
+      }
+    } else if (arg == "--extra-break") {
+      if (!value(v) || !ParseUnsigned(v, options.extra_break, 255)) {
+        return Usage("--extra-break takes 0-255");
+      }
+    } else {
+      return Usage("unknown option: " + arg);
+    }
+  }
+  if (options.from > options.to) options.from = options.to;
+  if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
+  return command == "scan" ? kestron::ctl::RunScan(options) : kestron::ctl::RunIdentify(options);
+}

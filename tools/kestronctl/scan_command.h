@@ -1,0 +1,32 @@
+#pragma once
+// kestronctl's link commands: scan a station for devices, identify one.
+
+#include <cstdint>
+#include <string>
+
+#include "link/port_map.h"
+
+namespace kestron::ctl {
+
+struct LinkOptions {
+  std::string port = "COM1";  // COMn or a device path
+  PortMap port_map;
+  uint32_t baud = 9600;
+  bool auto_baud = false;
+  uint8_t station = 0;
+  uint8_t device = 0;
+  uint8_t from = 0;
+  uint8_t to = 10;
+  bool loop = false;
+  uint32_t extra_delay = 0;
+  uint8_t extra_break = 0;
+  bool verbose = false;
+  bool yes = false;
+};
+
+// Exit codes: 0 done, 1 nothing found or the device did not answer, 3 the
+// port could not be opened.
+int RunScan(const LinkOptions& options);
+int RunIdentify(const LinkOptions& options);
+
+}  // namespace kestron::ctl
