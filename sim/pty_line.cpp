@@ -74,7 +74,9 @@ uint32_t BaudOfSpeed(speed_t speed) {
   }
 }
 
-std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string ErrnoText(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
@@ -82,7 +84,9 @@ void SetError(std::string* error, std::string text) {
 
 }  // namespace
 
-PtyRelayLine::~PtyRelayLine() { Close(); }
+PtyRelayLine::~PtyRelayLine() {
+  Close();
+}
 
 bool PtyRelayLine::Open(std::string* error) {
   if (master_ >= 0) {
@@ -280,8 +284,7 @@ std::optional<ServeEnd> PtyRelayLine::Handle(const Chunk& chunk,
   // The relay answers once the request has crossed the wire and it has
   // turned round; a request that waited behind another answer is late anyway.
   const int64_t byte_us = ByteTimeMicros(chunk.baud);
-  const int64_t request_end =
-      chunk.at_us + byte_us * static_cast<int64_t>(chunk.bytes.size());
+  const int64_t request_end = chunk.at_us + byte_us * static_cast<int64_t>(chunk.bytes.size());
   const int64_t start = std::max(request_end + turnaround_us, NowMicros());
   const size_t count = out.hang_up ? out.reply.size() / 2 : out.reply.size();
   const int64_t gap_us = std::max<int64_t>(out.gap_us, 0);

@@ -108,7 +108,7 @@ Clock::time_point SendRequest(int fd, const Bytes& request) {
 struct Heard {
   Bytes bytes;
   std::vector<Clock::time_point> at;  // when each byte was read
-  bool closed = false;                // the read returned end of file or EIO
+  bool closed = false;                // the terminal hung up
 };
 
 // Reads until want bytes came, the line was silent for `silence` or closed.
@@ -127,7 +127,8 @@ Heard Listen(int fd, size_t want, milliseconds silence) {
       last = Clock::now();
       heard.bytes.insert(heard.bytes.end(), chunk, chunk + got);
       heard.at.insert(heard.at.end(), static_cast<size_t>(got), last);
-    } else if (got == 0 || errno == EIO) {
+    } else if ((got < 0 && errno == EIO) || (watch.revents & (POLLHUP | POLLERR)) != 0) {
+      // A raw terminal also reads 0 when nothing waits: only the hang-up counts.
       heard.closed = true;
       break;
     }
@@ -185,10 +186,9 @@ TEST(PtyRelayLine, LineBaudIsTheSpeedTheProgramSet) {
     speed_t speed;
     uint32_t baud;
   };
-  const Case cases[] = {{B150, 150},     {B300, 300},     {B600, 600},
-                        {B1200, 1200},   {B2400, 2400},   {B4800, 4800},
-                        {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
-                        {B57600, 0},     {B110, 0}};
+  const Case cases[] = {{B150, 150},     {B300, 300},   {B600, 600},   {B1200, 1200},
+                        {B2400, 2400},   {B4800, 4800}, {B9600, 9600}, {B19200, 19200},
+                        {B38400, 38400}, {B57600, 0},   {B110, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
     termios tio{};
@@ -289,7 +289,10 @@ TEST(PtyRelayLine, RequestDuringAnAnswerIsNotLost) {
   ASSERT_GE(program.get(), 0);
 
   SendRequest(program.get(), IdentificationRequest(first));
-  SendRequest(program.get(), IdentificationRequest(second));  // after kBreakPause
+  // Sent without purging, so the first answer's early bytes stay to be read.
+  std::this_thread::sleep_for(kBreakPause);
+  const Bytes request = IdentificationRequest(second);
+  ASSERT_EQ(::write(program.get(), request.data(), request.size()), 4);
   const Heard heard = Listen(program.get(), 110, milliseconds(300));
   Bytes expected = IdentificationAnswerOf(first);
   const Bytes answer = IdentificationAnswerOf(second);
@@ -305,10 +308,13 @@ TEST(PtyRelayLine, AnswersAgainAfterTheProgramReopens) {
   served.Start();
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
-    const Fd program(OpenProgramEnd(served.line.SlavePath(), B9600));
-    ASSERT_GE(program.get(), 0);
-    SendRequest(program.get(), IdentificationRequest(relay));
-    EXPECT_EQ(Listen(program.get(), 55, milliseconds(150)).bytes, IdentificationAnswerOf(relay));
+    {
+      const Fd program(OpenProgramEnd(served.line.SlavePath(), B9600));
+      ASSERT_GE(program.get(), 0);
+      SendRequest(program.get(), IdentificationRequest(relay));
+      EXPECT_EQ(Listen(program.get(), 55, milliseconds(150)).bytes, IdentificationAnswerOf(relay));
+    }
+    std::this_thread::sleep_for(milliseconds(50));  // the port stays closed a while
   }
 }
 

@@ -1,0 +1,246 @@
+// relaysim: a simulated relay line on a pseudo-terminal. The program under
+// test opens the printed path as its serial port.
+
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sim/pty_line.h"
+#include "sim/sim_bus.h"
+
+namespace {
+
+using kestron::sim::PtyRelayLine;
+using kestron::sim::ServeEnd;
+using kestron::sim::SimBus;
+using kestron::sim::SimFaults;
+using kestron::sim::SimRelayConfig;
+
+// Set by SIGINT/SIGTERM; Serve checks it between waits.
+volatile sig_atomic_t stop_requested = 0;
+
+void OnStopSignal(int) {
+  stop_requested = 1;
+}
+
+constexpr const char* kUsage =
+    "usage: relaysim [options]\n"
+    "  --relay ST:DEV:NAME:TYPE[:BAUD[:LEVEL]]  add a relay (repeatable; BAUD default 9600,\n"
+    "                                           LEVEL 0 or 1, default 1)\n"
+    "  --demo              three demo relays on station 1 (the default without --relay)\n"
+    "  --loop              optical loop: the program's bytes come back at once\n"
+    "  --turnaround-ms N   pause before an answer (default 1)\n"
+    "  --no-answer         relays stay silent\n"
+    "  --bad-checksum      answers carry a wrong checksum\n"
+    "  --wrong-sender      answers name another device\n"
+    "  --truncated         answers stop half-way\n"
+    "  --garbage           noise before each answer\n"
+    "  --slow MS           extra pause between answer bytes\n"
+    "  --hang-up           the port disappears half-way through an answer\n"
+    "  --fault-device N    faults only for device code N\n"
+    "  --link PATH         make PATH a symlink to the line\n"
+    "  --quiet             do not list the relays on stderr\n";
+
+struct Options {
+  std::vector<SimRelayConfig> relays;
+  bool demo = false;
+  bool loop = false;
+  int turnaround_ms = 1;
+  SimFaults faults;
+  std::string link;
+  bool quiet = false;
+  bool help = false;
+};
+
+std::vector<SimRelayConfig> DemoRelays() {
+  const auto relay = [](uint8_t device, const char* name, const char* type, uint8_t level) {
+    SimRelayConfig config;
+    config.station = 1;
+    config.device = device;
+    config.name = name;
+    config.type_name = type;
+    config.comp_level = level;
+    config.baud = 9600;
+    return config;
+  };
+  return {relay(1, "FEEDER PROTECTION F1", "KFP11", 1), relay(2, "TRANSFORMER DIFF T2", "KTD21", 1),
+          relay(4, "MOTOR PROTECTION M4", "KMP41", 0)};
+}
+
+bool ParseInt(std::string_view text, int min, int max, int& value) {
+  int parsed = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+  if (ec != std::errc() || ptr != end || parsed < min || parsed > max) return false;
+  value = parsed;
+  return true;
+}
+
+// Reads the command line; on a mistake says what was wrong in *error.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
+  Options options;
+  const std::set<std::string_view> with_value = {"--relay", "--turnaround-ms", "--slow",
+                                                 "--fault-device", "--link"};
+  for (int i = 1; i < argc; ++i) {
+    std::string_view name = argv[i];
+    std::optional<std::string_view> value;
+    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (with_value.contains(name)) {
+      if (!value) {
+        if (i + 1 >= argc) {
+          *error = std::string(name) + " needs a value";
+          return std::nullopt;
+        }
+        value = argv[++i];
+      }
+    } else if (value) {
+      *error = std::string(name) + " takes no value";
+      return std::nullopt;
+    }
+
+    int number = 0;
+    if (name == "--relay") {
+      std::optional<SimRelayConfig> relay = kestron::sim::ParseRelaySpec(std::string(*value));
+      if (!relay) {
+        *error = "bad relay: " + std::string(*value);
+        return std::nullopt;
+      }
+      options.relays.push_back(std::move(*relay));
+    } else if (name == "--turnaround-ms") {
+      if (!ParseInt(*value, 0, 10000, options.turnaround_ms)) {
+        *error = "--turnaround-ms wants 0..10000";
+        return std::nullopt;
+      }
+    } else if (name == "--slow") {
+      if (!ParseInt(*value, 0, 10000, options.faults.slow_gap_ms)) {
+        *error = "--slow wants 0..10000";
+        return std::nullopt;
+      }
+    } else if (name == "--fault-device") {
+      if (!ParseInt(*value, 0, 255, number)) {
+        *error = "--fault-device wants 0..255";
+        return std::nullopt;
+      }
+      options.faults.only_device = static_cast<uint8_t>(number);
+    } else if (name == "--link") {
+      if (value->empty()) {
+        *error = "--link wants a path";
+        return std::nullopt;
+      }
+      options.link = std::string(*value);
+    } else if (name == "--demo") {
+      options.demo = true;
+    } else if (name == "--loop") {
+      options.loop = true;
+    } else if (name == "--no-answer") {
+      options.faults.no_answer = true;
+    } else if (name == "--bad-checksum") {
+      options.faults.bad_checksum = true;
+    } else if (name == "--wrong-sender") {
+      options.faults.wrong_sender = true;
+    } else if (name == "--truncated") {
+      options.faults.truncated = true;
+    } else if (name == "--garbage") {
+      options.faults.garbage_before = true;
+    } else if (name == "--hang-up") {
+      options.faults.hang_up = true;
+    } else if (name == "--quiet") {
+      options.quiet = true;
+    } else if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else {
+      *error = "unknown option: " + std::string(name);
+      return std::nullopt;
+    }
+  }
+
+  if (options.demo || options.relays.empty()) {
+    for (SimRelayConfig& relay : DemoRelays()) options.relays.push_back(std::move(relay));
+  }
+  // Two relays at one address would talk over each other.
+  std::set<std::pair<int, int>> addresses;
+  for (const SimRelayConfig& relay : options.relays) {
+    if (!addresses.insert({relay.station, relay.device}).second) {
+      *error = "two relays at station " + std::to_string(relay.station) + " device " +
+               std::to_string(relay.device);
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+bool InstallSignals() {
+  struct sigaction stop {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = 0;  // no restart: a signal cuts the current wait short
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  // A script may stop reading stdout once it has the path.
+  return ::sigaction(SIGINT, &stop, nullptr) == 0 && ::sigaction(SIGTERM, &stop, nullptr) == 0 &&
+         ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<Options> options = ParseOptions(argc, argv, &error);
+  if (!options) {
+    std::fprintf(stderr, "relaysim: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!InstallSignals()) {
+    std::perror("relaysim: sigaction");
+    return 1;
+  }
+
+  SimBus bus;
+  for (const SimRelayConfig& relay : options->relays) bus.AddRelay(relay);
+  bus.faults = options->faults;
+  bus.loop_echo = options->loop;
+
+  PtyRelayLine line(bus);
+  line.turnaround_us = int64_t{options->turnaround_ms} * 1000;
+  if (!line.Open(&error)) {
+    std::fprintf(stderr, "relaysim: %s\n", error.c_str());
+    return 1;
+  }
+  if (!options->link.empty() && !line.MakeLink(options->link, &error)) {
+    std::fprintf(stderr, "relaysim: %s\n", error.c_str());
+    return 1;
+  }
+
+  if (!options->quiet) {
+    for (const SimRelayConfig& relay : bus.Relays()) {
+      std::fprintf(stderr, "relaysim: station %u device %u \"%s\" type %s, %u baud, level %u\n",
+                   unsigned{relay.station}, unsigned{relay.device}, relay.name.c_str(),
+                   relay.type_name.c_str(), unsigned{relay.baud}, unsigned{relay.comp_level});
+    }
+  }
+  const std::string& path = options->link.empty() ? line.SlavePath() : options->link;
+  std::printf("relaysim: %s\n", path.c_str());
+  std::fflush(stdout);
+
+  const ServeEnd end = line.Serve([] { return stop_requested == 0; });
+  if (end == ServeEnd::kLineLost) {
+    std::fprintf(stderr, "relaysim: the pseudo-terminal failed\n");
+    return 1;
+  }
+  return 0;
+}
