@@ -42,6 +42,7 @@ void BM_ScanElevenCodesOnPty(benchmark::State& bench) {
   map.Set(1, line.SlavePath());
   PosixSerialOpener opener(map);
   NoServerConnector no_server;
+  SteadyClock clock;
   // The scan step's 50 ms pause must really pass here.
   struct RealTimeUi : testing::ScriptedUi {
     void Wait(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -55,16 +56,10 @@ void BM_ScanElevenCodesOnPty(benchmark::State& bench) {
     port.SetStopbits(TStopbits::sb20);
     TCommThread engine(state, port, ui, handlers);
     state.engine.pending_job = job::kScanStart;
-    auto next = std::chrono::steady_clock::now();
-    const auto start = next;
+    const auto start = std::chrono::steady_clock::now();
     DriveEngine(
-        engine,
-        [&next](int ms) {
-          next += std::chrono::milliseconds(ms);
-          std::this_thread::sleep_until(next);
-        },
-        [&] { return state.engine.comm_state == 0 && state.engine.pending_job == 0; },
-        120000);
+        engine, clock, SleepUntilSteady,
+        [&] { return state.engine.comm_state == 0 && state.engine.pending_job == 0; }, 120000);
     wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count();
     if (state.device_list.Count() != 3) bench.SkipWithError("scan did not find the three relays");

@@ -1,18 +1,26 @@
 #pragma once
-// Runs the engine's timer outside a window system: calls Tick() after each
-// interval the engine asks for, until a condition holds or time runs out.
-// The command-line tool waits on the real clock, tests on a manual one.
+// Runs the engine's timer outside a window system, the way a periodic window
+// timer does: a tick every IntervalMs(), and when a tick ran late (a pause
+// inside it), the next one comes at once instead of a backlog of ticks. The
+// command-line tool sleeps on the steady clock, tests move a manual one.
 
 #include <cstdint>
 #include <functional>
+
+#include "app/clock.h"
 
 namespace kestron {
 
 class TCommThread;
 
-// wait_ms lets the given milliseconds pass. Returns true when done() became
-// true; false when max_ms passed first or the engine's timer stopped.
-bool DriveEngine(TCommThread& engine, const std::function<void(int)>& wait_ms,
+// sleep_until lets time pass up to the given clock reading (microseconds).
+// Returns true when done() became true; false when max_ms passed first or
+// the engine's timer stopped.
+bool DriveEngine(TCommThread& engine, const Clock& clock,
+                 const std::function<void(int64_t)>& sleep_until,
                  const std::function<bool()>& done, int64_t max_ms);
+
+// sleep_until for the steady clock.
+void SleepUntilSteady(int64_t micros);
 
 }  // namespace kestron

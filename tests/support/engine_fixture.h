@@ -28,7 +28,6 @@ struct EngineFixture {
   HandlerTable handlers;
   std::unique_ptr<TMySerCom> port;
   std::unique_ptr<TCommThread> engine;
-  int ticks = 0;
 
   EngineFixture() { state.log.SetEnabled(true); }
 
@@ -46,16 +45,11 @@ struct EngineFixture {
   void Tick() {
     clock.Advance(int64_t{engine->IntervalMs()} * 1000);
     engine->Tick();
-    ++ticks;
   }
 
   bool RunUntil(const std::function<bool()>& done, int64_t max_ms = 60000) {
     return DriveEngine(
-        *engine,
-        [this](int ms) {
-          clock.Advance(int64_t{ms} * 1000);
-          ++ticks;
-        },
+        *engine, clock, [this](int64_t until) { clock.Advance(until - clock.NowMicros()); },
         done, max_ms);
   }
 

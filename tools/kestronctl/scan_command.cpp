@@ -56,15 +56,10 @@ class Session {
   // Runs one job on the real clock until the engine is idle again.
   bool RunJob(uint8_t job_number) {
     state_.engine.pending_job = job_number;
-    auto next = std::chrono::steady_clock::now();
-    const auto wait = [&next](int ms) {
-      next += std::chrono::milliseconds(ms);
-      std::this_thread::sleep_until(next);
-    };
     const auto idle = [this] {
       return state_.engine.comm_state == 0 && state_.engine.pending_job == 0;
     };
-    return DriveEngine(*engine_, wait, idle, 60LL * 60 * 1000);
+    return DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
   }
 
   ProgramState& State() { return state_; }
@@ -76,6 +71,7 @@ class Session {
   PortMap map_;
   PosixSerialOpener opener_;
   NoServerConnector no_server_;
+  SteadyClock clock_;
   ProgramState state_;
   HandlerTable handlers_;
   std::unique_ptr<TMySerCom> port_;
