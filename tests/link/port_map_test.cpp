@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kestron {
 namespace {
 
@@ -116,20 +118,13 @@ TEST(PortMapTest, MergeFromReplacesOnlyThePortsTheOtherMapHas) {
 
 class DevicesPresentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "port_map_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
 
   void Touch(const std::string& name) const { std::ofstream(dir_ / name).put('x'); }
   std::string PathTo(const std::string& name) const { return (dir_ / name).string(); }
 
-  std::filesystem::path dir_;
+  testing::TempDir temp_{"port_map"};
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(DevicesPresentTest, OrdersByKindThenNumber) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kestron {
 namespace {
 
@@ -302,16 +304,10 @@ TEST_F(PtyTest, WriteGivesUpAfterItsTotalTimeOut) {
 
 class OpenFailureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "posix_serial_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path dir_;
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
+
+  testing::TempDir temp_{"posix_serial"};
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(OpenFailureTest, RefusesWhatIsNotAnAvailableTerminal) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/baud.h"
+#include "support/temp_dir.h"
 
 namespace kestron::sim {
 namespace {
@@ -208,7 +209,7 @@ TEST(PtyRelayLine, IdentificationIsAnsweredOnlyAtTheRelaysSpeed) {
   };
   const Case cases[] = {{9600, 9600, true}, {9600, 2400, false}, {2400, 2400, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "relay " << c.relay_baud << ", line " << c.line_baud);
+    SCOPED_TRACE(::testing::Message() << "relay " << c.relay_baud << ", line " << c.line_baud);
     ServedLine served;
     const SimRelayConfig relay = Relay(2, c.relay_baud);
     served.bus.AddRelay(relay);
@@ -321,19 +322,17 @@ TEST(PtyRelayLine, AnswersAgainAfterTheProgramReopens) {
 class PtyRelayLineLink : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "pty_line_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(temp_.Made());
     link_ = dir_ / "relay-line";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   bool Exists(const std::filesystem::path& path) const {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir temp_{"pty_line"};
+  const std::filesystem::path& dir_ = temp_.Path();
   std::filesystem::path link_;
 };
 
