@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestronctl/scan_command.h"
+#include "kestronctl/settings_command.h"
 #include "link/baud.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr const char* kUsage = R"(usage: kestronctl COMMAND [options]
 commands:
   scan        ask every device code of a range at one station; list those that answer
   identify    ask one device for its name and type
+  settings    show the settings the program will use, with their type and origin
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") return Usage("");
   const std::string command = args[0];
+  if (command == "settings") {
+    if (args.size() > 1) return Usage("settings takes no options");
+    return kestron::ctl::RunSettings();
+  }
   if (command != "scan" && command != "identify") return Usage("unknown command: " + command);
 
   LinkOptions options;

@@ -1,0 +1,22 @@
+#pragma once
+// Files the user keeps are written to a temporary name beside the target,
+// flushed to disk and renamed into place, so a crash or a full disk never
+// leaves the previous file half-written.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kestron {
+
+// Returns false (and leaves any previous file as it was) when any step fails.
+// before_rename runs after the data is on disk, just before it replaces the
+// old file (tests stop the process there).
+bool WriteFileAtomically(const std::string& path, std::string_view content,
+                         const std::function<void()>& before_rename = {});
+
+// The whole file, or false when it cannot be read. Files larger than
+// max_bytes are refused.
+bool ReadWholeFile(const std::string& path, std::string& content, size_t max_bytes);
+
+}  // namespace kestron
