@@ -1,5 +1,7 @@
 #include "app/access_log.h"
 
+#include "app/languages.h"
+
 namespace kestron {
 
 bool AccessLog::Open(const std::string& path) {
@@ -23,10 +25,8 @@ void AccessLog::Write(std::string_view text) {
 std::string AccessLogTimeStamp(std::time_t when, unsigned language) {
   std::tm parts{};
   localtime_r(&when, &parts);
-  char buffer[32];
-  const char* format = language == 1 ? "%Y.%m.%d  %H:%M:%S" : "%d.%m.%Y  %H:%M:%S";
-  std::strftime(buffer, sizeof buffer, format, &parts);
-  return buffer;
+  // Hungarian puts the year first; every other language the day.
+  return FormatDateTime(parts, language == 1 ? 1 : 2);
 }
 
 }  // namespace kestron
