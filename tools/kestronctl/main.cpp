@@ -10,6 +10,8 @@
 
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
+#include "app/settings.h"
+#include "app/settings_file.h"
 #include "link/baud.h"
 
 namespace {
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
   if (command != "scan" && command != "identify") return Usage("unknown command: " + command);
 
   LinkOptions options;
-  options.port_map = kestron::PortMap::FromDevicesPresent();
+  // The ports of the settings file's serial-port key, then the devices present.
+  options.port_map = kestron::ProbeSerialPorts(
+      kestron::LoadStoreFile(kestron::DefaultSettingsPath()), kestron::PortMap::FromDevicesPresent());
   if (const char* env = std::getenv("KESTRON_PORTS")) {
     const auto map = kestron::PortMap::Parse(env);
     if (!map) return Usage(std::string("KESTRON_PORTS is not a port map: ") + env);
