@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestronctl/desc_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
 #include "app/settings.h"
@@ -24,6 +25,7 @@ commands:
   scan        ask every device code of a range at one station; list those that answer
   identify    ask one device for its name and type
   settings    show the settings the program will use, with their type and origin
+  desc        scramble, unscramble or check device descriptions (kestronctl desc for more)
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") return Usage("");
   const std::string command = args[0];
+  if (command == "desc") return kestron::ctl::RunDesc({args.begin() + 1, args.end()});
   if (command == "settings") {
     if (args.size() > 1) return Usage("settings takes no options");
     return kestron::ctl::RunSettings();

@@ -1,0 +1,209 @@
+#include "device/description_loader.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "device/description_parse.h"
+
+namespace kestron {
+namespace description {
+
+void ParseContext::Error2(Msg detail) const { Error2(std::string(messages.Text(detail))); }
+
+void ParseContext::Error2(const std::string& detail) const {
+  throw LoadFailure{LoadOutcome::Fatal, 2,
+                    std::string(messages.Text(Msg::ErrorPrefix)) + file +
+                        std::string(messages.Text(Msg::FileWord)) +
+                        std::to_string(text.LineCounter()) +
+                        std::string(messages.Text(Msg::RowSuffix)) + detail};
+}
+
+void ParseContext::Error9(const std::string& detail) const {
+  throw LoadFailure{LoadOutcome::Fatal, 9,
+                    std::string(messages.Text(Msg::ErrorPrefix)) + file +
+                        std::string(messages.Text(Msg::FileWord)) +
+                        std::to_string(text.LineCounter()) +
+                        std::string(messages.Text(Msg::RowUnknownDataType)) + detail};
+}
+
+void ParseContext::Error7(Msg detail) const {
+  throw LoadFailure{LoadOutcome::Fatal, 7,
+                    std::string(messages.Text(Msg::FileUnexpectedEnd)) + file +
+                        std::string(messages.Text(detail))};
+}
+
+void ParseContext::Warn(const std::string& what) const {
+  warnings.push_back(file + " row " + std::to_string(text.LineCounter()) + ": " + what);
+}
+
+std::optional<int64_t> ParseInteger(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  if (text[0] == '$') {
+    // Hexadecimal: up to 16 digits, taken as the bits of a 64-bit number.
+    if (text.size() < 2 || text.size() > 17) return std::nullopt;
+    uint64_t value = 0;
+    for (size_t i = 1; i < text.size(); ++i) {
+      const int c = std::tolower(static_cast<unsigned char>(text[i]));
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (digit < 0) return std::nullopt;
+      value = value << 4 | static_cast<uint64_t>(digit);
+    }
+    return static_cast<int64_t>(value);
+  }
+  size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-' || text[0] == '+') {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i >= text.size()) return std::nullopt;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    if (value > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) - digit) / 10) {
+      return std::nullopt;  // does not fit in 64 bits
+    }
+    value = value * 10 + digit;
+  }
+  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+}
+
+namespace {
+
+[[noreturn]] void ConversionFailure(const std::string& text, const char* what) {
+  throw LoadFailure{LoadOutcome::ConversionError, 0,
+                    "'" + text + "' is not a valid " + what + " value"};
+}
+
+}  // namespace
+
+int32_t ToInt32(const std::string& text, const MessageCatalogue&) {
+  const auto value = ParseInteger(text);
+  if (!value) ConversionFailure(text, "integer");
+  if (text[0] == '$') {
+    // Up to eight hexadecimal digits give the 32 bits as written.
+    if (text.size() > 9) ConversionFailure(text, "integer");
+    return static_cast<int32_t>(static_cast<uint32_t>(*value));
+  }
+  if (*value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max()) {
+    ConversionFailure(text, "integer");
+  }
+  return static_cast<int32_t>(*value);
+}
+
+int64_t ToInt64(const std::string& text, const MessageCatalogue&) {
+  const auto value = ParseInteger(text);
+  if (!value) ConversionFailure(text, "integer");
+  return *value;
+}
+
+double ToReal(const std::string& text, const MessageCatalogue&) {
+  // Digits, sign, one point and an exponent only: no "inf", "nan" or hex.
+  bool digits = false;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+    } else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') {
+      ConversionFailure(text, "floating point");
+    }
+  }
+  if (!digits) ConversionFailure(text, "floating point");
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) {
+    ConversionFailure(text, "floating point");
+  }
+  return value;
+}
+
+}  // namespace description
+
+namespace {
+
+using description::LoadFailure;
+
+// Reads a whole file (size limit, one zero byte after it) and prepares its lines.
+DescriptionText ReadDescriptionFile(const std::string& path, bool coded,
+                                    const MessageCatalogue& messages, const ScramblerKey& key) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    throw LoadFailure{LoadOutcome::FileNotFound, 1,
+                      std::string(messages.Text(Msg::FileCannotOpen)) + path};
+  }
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::rewind(file);
+  if (size < 0) {
+    std::fclose(file);
+    throw LoadFailure{LoadOutcome::Fatal, 6, std::string(messages.Text(Msg::FileReadError)) + path};
+  }
+  if (static_cast<unsigned long>(size) > kMaxDescriptionBytes) {
+    std::fclose(file);
+    throw LoadFailure{LoadOutcome::Fatal, 4,
+                      std::string(messages.Text(Msg::FileTooLong)) + path +
+                          std::string(messages.Text(Msg::FileSizeLimit))};
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  if (got != bytes.size()) {
+    throw LoadFailure{LoadOutcome::Fatal, 6, std::string(messages.Text(Msg::FileReadError)) + path};
+  }
+  return DescriptionText(std::move(bytes), coded, key);
+}
+
+}  // namespace
+
+std::string ScreenFilePath(const std::string& base, bool coded) {
+  return base + (coded ? ".GRF" : ".GRA");
+}
+
+std::string BlockFilePath(const std::string& base, bool coded) {
+  return base + (coded ? ".BLK" : ".BLA");
+}
+
+DescriptionLoadResult LoadDescription(DeviceTypeModel& model, const std::string& base, bool coded,
+                                      const MessageCatalogue& messages, const ScramblerKey& key) {
+  UnloadDeviceType(model);
+  DescriptionLoadResult result;
+  std::string current = ScreenFilePath(base, coded);
+  int row = 0;
+  try {
+    for (int part = 0; part < 2; ++part) {
+      current = part == 0 ? ScreenFilePath(base, coded) : BlockFilePath(base, coded);
+      DescriptionText text = ReadDescriptionFile(current, coded, messages, key);
+      description::ParseContext context{model, messages, current, text, result.warnings};
+      try {
+        if (part == 0) {
+          description::ReadScreenFile(context);
+        } else {
+          description::ReadBlockFile(context);
+        }
+      } catch (const LoadFailure&) {
+        row = text.LineCounter();
+        throw;
+      }
+    }
+  } catch (const LoadFailure& failure) {
+    result.outcome = failure.outcome;
+    result.error_code = failure.error_code;
+    result.message = failure.message;
+    result.file = current;
+    result.row = row;
+    // A missing file leaves nothing loaded; other failures keep what was read.
+    if (failure.outcome == LoadOutcome::FileNotFound) ClearDeviceType(model);
+    model.loaded = false;
+    return result;
+  }
+  model.loaded = true;
+  return result;
+}
+
+}  // namespace kestron
