@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "device/description_parse.h"
@@ -129,9 +130,13 @@ namespace {
 
 using description::LoadFailure;
 
-// Reads a whole file (size limit, one zero byte after it) and prepares its lines.
-DescriptionText ReadDescriptionFile(const std::string& path, bool coded,
-                                    const MessageCatalogue& messages, const ScramblerKey& key) {
+std::string TooLongMessage(const std::string& path, const MessageCatalogue& messages) {
+  return std::string(messages.Text(Msg::FileTooLong)) + path +
+         std::string(messages.Text(Msg::FileSizeLimit));
+}
+
+// Reads a whole file, at most the size limit.
+std::vector<uint8_t> ReadDescriptionFile(const std::string& path, const MessageCatalogue& messages) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     throw LoadFailure{LoadOutcome::FileNotFound, 1,
@@ -146,9 +151,7 @@ DescriptionText ReadDescriptionFile(const std::string& path, bool coded,
   }
   if (static_cast<unsigned long>(size) > kMaxDescriptionBytes) {
     std::fclose(file);
-    throw LoadFailure{LoadOutcome::Fatal, 4,
-                      std::string(messages.Text(Msg::FileTooLong)) + path +
-                          std::string(messages.Text(Msg::FileSizeLimit))};
+    throw LoadFailure{LoadOutcome::Fatal, 4, TooLongMessage(path, messages)};
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
@@ -156,7 +159,41 @@ DescriptionText ReadDescriptionFile(const std::string& path, bool coded,
   if (got != bytes.size()) {
     throw LoadFailure{LoadOutcome::Fatal, 6, std::string(messages.Text(Msg::FileReadError)) + path};
   }
-  return DescriptionText(std::move(bytes), coded, key);
+  return bytes;
+}
+
+// Reads one of the two files' text; returns its line counter through row on failure.
+void ParsePart(DeviceTypeModel& model, std::vector<uint8_t> bytes, const std::string& name,
+               bool screen, bool coded, const MessageCatalogue& messages, const ScramblerKey& key,
+               std::vector<std::string>& warnings, int& row) {
+  if (bytes.size() > kMaxDescriptionBytes) {
+    throw LoadFailure{LoadOutcome::Fatal, 4, TooLongMessage(name, messages)};
+  }
+  DescriptionText text(std::move(bytes), coded, key);
+  description::ParseContext context{model, messages, name, text, warnings};
+  try {
+    if (screen) {
+      description::ReadScreenFile(context);
+    } else {
+      description::ReadBlockFile(context);
+    }
+  } catch (const LoadFailure&) {
+    row = text.LineCounter();
+    throw;
+  }
+}
+
+DescriptionLoadResult Failed(DeviceTypeModel& model, const LoadFailure& failure,
+                             const std::string& file, int row, DescriptionLoadResult result) {
+  result.outcome = failure.outcome;
+  result.error_code = failure.error_code;
+  result.message = failure.message;
+  result.file = file;
+  result.row = row;
+  // A missing file leaves nothing loaded; other failures keep what was read.
+  if (failure.outcome == LoadOutcome::FileNotFound) ClearDeviceType(model);
+  model.loaded = false;
+  return result;
 }
 
 }  // namespace
@@ -169,41 +206,47 @@ std::string BlockFilePath(const std::string& base, bool coded) {
   return base + (coded ? ".BLK" : ".BLA");
 }
 
-DescriptionLoadResult LoadDescription(DeviceTypeModel& model, const std::string& base, bool coded,
-                                      const MessageCatalogue& messages, const ScramblerKey& key) {
+namespace {
+
+// Parses the screen file, then the block file, each fetched only when its turn comes.
+DescriptionLoadResult LoadParts(
+    DeviceTypeModel& model, const std::string& screen, const std::string& block, bool coded,
+    const MessageCatalogue& messages, const ScramblerKey& key,
+    const std::function<std::vector<uint8_t>(const std::string&)>& read) {
   UnloadDeviceType(model);
   DescriptionLoadResult result;
-  std::string current = ScreenFilePath(base, coded);
+  const std::string* current = &screen;
   int row = 0;
   try {
-    for (int part = 0; part < 2; ++part) {
-      current = part == 0 ? ScreenFilePath(base, coded) : BlockFilePath(base, coded);
-      DescriptionText text = ReadDescriptionFile(current, coded, messages, key);
-      description::ParseContext context{model, messages, current, text, result.warnings};
-      try {
-        if (part == 0) {
-          description::ReadScreenFile(context);
-        } else {
-          description::ReadBlockFile(context);
-        }
-      } catch (const LoadFailure&) {
-        row = text.LineCounter();
-        throw;
-      }
-    }
+    ParsePart(model, read(screen), screen, true, coded, messages, key, result.warnings, row);
+    current = &block;
+    ParsePart(model, read(block), block, false, coded, messages, key, result.warnings, row);
   } catch (const LoadFailure& failure) {
-    result.outcome = failure.outcome;
-    result.error_code = failure.error_code;
-    result.message = failure.message;
-    result.file = current;
-    result.row = row;
-    // A missing file leaves nothing loaded; other failures keep what was read.
-    if (failure.outcome == LoadOutcome::FileNotFound) ClearDeviceType(model);
-    model.loaded = false;
-    return result;
+    return Failed(model, failure, *current, row, std::move(result));
   }
   model.loaded = true;
   return result;
+}
+
+}  // namespace
+
+DescriptionLoadResult LoadDescriptionFromBytes(DeviceTypeModel& model,
+                                               std::vector<uint8_t> screen_bytes,
+                                               const std::string& screen_name,
+                                               std::vector<uint8_t> block_bytes,
+                                               const std::string& block_name, bool coded,
+                                               const MessageCatalogue& messages,
+                                               const ScramblerKey& key) {
+  return LoadParts(model, screen_name, block_name, coded, messages, key,
+                   [&](const std::string& name) {
+                     return std::move(name == screen_name ? screen_bytes : block_bytes);
+                   });
+}
+
+DescriptionLoadResult LoadDescription(DeviceTypeModel& model, const std::string& base, bool coded,
+                                      const MessageCatalogue& messages, const ScramblerKey& key) {
+  return LoadParts(model, ScreenFilePath(base, coded), BlockFilePath(base, coded), coded, messages,
+                   key, [&](const std::string& path) { return ReadDescriptionFile(path, messages); });
 }
 
 }  // namespace kestron

@@ -35,6 +35,15 @@ struct DescriptionLoadResult {
 std::string ScreenFilePath(const std::string& base, bool coded);  // .GRF / .GRA
 std::string BlockFilePath(const std::string& base, bool coded);   // .BLK / .BLA
 
+// The same from bytes already in memory; the names stand in messages as the files.
+DescriptionLoadResult LoadDescriptionFromBytes(DeviceTypeModel& model,
+                                               std::vector<uint8_t> screen_bytes,
+                                               const std::string& screen_name,
+                                               std::vector<uint8_t> block_bytes,
+                                               const std::string& block_name, bool coded,
+                                               const MessageCatalogue& messages,
+                                               const ScramblerKey& key = kDescriptionKey);
+
 // Unloads, then reads the screen file and the block file of base.
 DescriptionLoadResult LoadDescription(DeviceTypeModel& model, const std::string& base, bool coded,
                                       const MessageCatalogue& messages,

@@ -17,7 +17,7 @@ namespace {
 class Session {
  public:
   explicit Session(const LinkOptions& options)
-      : options_(options), ui_(options.yes), opener_(map_) {
+      : ui_(options.yes), opener_(map_) {
     map_ = options.port_map;
     // A path given as the port takes COM1's place, unless the map names it.
     int number = 1;
@@ -66,7 +66,6 @@ class Session {
   TCommThread& Engine() { return *engine_; }
 
  private:
-  const LinkOptions& options_;
   ConsoleUi ui_;
   PortMap map_;
   PosixSerialOpener opener_;
