@@ -8,6 +8,7 @@
 
 #include "app/access_log.h"
 #include "app/messages.h"
+#include "device/device_model.h"
 #include "link/device_list.h"
 #include "link/frame.h"
 #include "link/protocol_log.h"
@@ -75,6 +76,7 @@ struct MenuState {
 
 struct ProgramState {
   MessageCatalogue messages;
+  DeviceTypeModel device;
   LinkSettings link;
   EngineVars engine;
   ProtocolLog log;

@@ -5,6 +5,8 @@
 #include "device/description_loader.h"
 #include "device/description_text.h"
 #include "device/scrambler.h"
+#include "device/device_type.h"
+#include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
 namespace kestron {
@@ -166,7 +168,6 @@ TEST_F(LoaderTest, TwentyFiveFullRowsGoStraightToTheDefinitions) {
   EXPECT_EQ(model.static_texts.Count(), 25u);
   EXPECT_EQ(model.parameter_fields[2].variable, "Iset");
   EXPECT_EQ(model.parameter_fields[2].width, 5);
-  // A screen of fewer rows without "*" swallows the definition as a row instead.
 }
 
 TEST_F(LoaderTest, ParameterTypes) {
@@ -337,6 +338,36 @@ TEST(Scrambler, RestartsEvery10000BytesAndInverts) {
   EXPECT_TRUE(std::equal(twice.begin(), twice.begin() + 10000, twice.begin() + 10000));
   Descramble(coded);
   EXPECT_EQ(coded, bytes);
+}
+
+}  // namespace
+}  // namespace kestron
+
+namespace kestron {
+namespace {
+
+TEST(DeviceType, ErrorsReachTheUserAndTheBlockLengthsFollowTheLoad) {
+  testing::TempDir dir("device_type");
+  ASSERT_TRUE(dir.Made());
+  const std::string base = (dir.Path() / "R").string();
+  std::ofstream(base + ".GRA", std::ios::binary) << "%\r\n%\r\n%\r\n";
+  std::ofstream(base + ".BLA", std::ios::binary)
+      << "A\r\nW\r\n0\r\n9\r\n1\r\n*\r\nF1\r\nN\r\n0\r\n1\r\n*\r\nF2\r\nN\r\n0\r\n1\r\n%\r\n"
+         "Ia\r\nL\r\n%\r\n%\r\n%\r\n%\r\n%\r\n";
+  ProgramState state;
+  testing::ScriptedUi ui;
+  EXPECT_EQ(LoadDeviceType(state, ui, base, false), LoadOutcome::Loaded);
+  EXPECT_EQ(state.block_lengths.parameters, 3u);  // W and one byte of two packed bits
+  EXPECT_EQ(state.block_lengths.online, 4u);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(ui.busy);
+
+  EXPECT_EQ(LoadDeviceType(state, ui, base + "X", false), LoadOutcome::FileNotFound);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "File can not be found or could not be open: " + base + "X.GRA");
+  EXPECT_EQ(ui.messages[0].kind, MsgKind::Error);
+  EXPECT_EQ(state.block_lengths.parameters, 0u);
+  EXPECT_FALSE(state.device.loaded);
 }
 
 }  // namespace
