@@ -90,7 +90,9 @@ void AppendExponent(std::string& out, int exponent, bool always_signed, int min_
   out.append(number);
 }
 
-int ClampPrecision(int precision) { return std::clamp(precision, kMinPrecision, kMaxPrecision); }
+int ClampPrecision(int precision) {
+  return std::clamp(precision, kMinPrecision, kMaxPrecision);
+}
 
 std::string PadLeft(std::string text, size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -237,9 +239,9 @@ std::string ExponentRealText(double value, int precision, int digits) {
 
 std::string ParameterFieldText(const TScreen_field& field, const TPara_valtozok& parameter,
                                const DeviceTypeModel& model) {
-  return BuildFieldText(
-      field, {parameter.type, parameter.value, parameter.real_value, parameter.text},
-      Rules::kParameter, model);
+  return BuildFieldText(field,
+                        {parameter.type, parameter.value, parameter.real_value, parameter.text},
+                        Rules::kParameter, model);
 }
 
 std::string OnlineFieldText(const TScreen_field& field, const TOnLine_kiertekelo& evaluator,

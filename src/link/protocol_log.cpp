@@ -9,9 +9,10 @@ void ProtocolLog::Add(std::string line) {
   if (listener) listener(lines_.back());
 }
 
-void ProtocolLog::AddHexDump(std::string_view prefix, std::span<const uint8_t> bytes) {
+void ProtocolLog::AddHexDump(std::string_view prefix, std::span<const uint8_t> bytes,
+                             size_t max_length) {
   if (!enabled_) return;
-  for (auto& line : HexDumpLines(prefix, bytes)) Add(std::move(line));
+  for (auto& line : HexDumpLines(prefix, bytes, max_length)) Add(std::move(line));
 }
 
 std::string HexByte(uint8_t value) {
@@ -19,13 +20,14 @@ std::string HexByte(uint8_t value) {
   return std::string{'#', kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
-std::vector<std::string> HexDumpLines(std::string_view prefix, std::span<const uint8_t> bytes) {
+std::vector<std::string> HexDumpLines(std::string_view prefix, std::span<const uint8_t> bytes,
+                                      size_t max_length) {
   std::vector<std::string> lines;
   std::string line(prefix);
   for (uint8_t b : bytes) {
     line += ' ';
     line += HexByte(b);
-    if (line.size() > 47) {
+    if (line.size() > max_length) {
       lines.push_back(line);
       line.assign(prefix);
     }

@@ -29,7 +29,8 @@ class ProtocolLog {
   // kMaxLines is cleared first, so the newest line always stays visible.
   void Add(std::string line);
   // Adds a hex dump of the bytes: prefix, then " #HH" per byte.
-  void AddHexDump(std::string_view prefix, std::span<const uint8_t> bytes);
+  void AddHexDump(std::string_view prefix, std::span<const uint8_t> bytes,
+                  size_t max_length = 47);
   void Clear() { lines_.clear(); }
 
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -45,9 +46,10 @@ class ProtocolLog {
 };
 
 // The monitor's hex dump lines: each starts with the prefix and takes " #HH"
-// per byte; a line longer than 47 characters is closed and a new one begins.
-// The last line is kept when it holds at least one byte.
-std::vector<std::string> HexDumpLines(std::string_view prefix, std::span<const uint8_t> bytes);
+// per byte; a line longer than max_length characters is closed and a new one
+// begins. The last line is kept when it holds at least one byte.
+std::vector<std::string> HexDumpLines(std::string_view prefix, std::span<const uint8_t> bytes,
+                                      size_t max_length = 47);
 
 // "#" and two upper-case hex digits.
 std::string HexByte(uint8_t value);
