@@ -8,9 +8,9 @@
 namespace kestron::bench {
 
 inline void AddDemoRelays(sim::SimBus& bus) {
-  bus.AddRelay({1, 1, "FEEDER PROTECTION F1", "KFP11", 1, 9600});
-  bus.AddRelay({1, 2, "TRANSFORMER DIFF T2", "KTD21", 1, 9600});
-  bus.AddRelay({1, 4, "MOTOR PROTECTION M4", "KMP41", 0, 9600});
+  bus.AddRelay({1, 1, "FEEDER PROTECTION F1", "KFP11", 1, 9600, {}, 1});
+  bus.AddRelay({1, 2, "TRANSFORMER DIFF T2", "KTD21", 1, 9600, {}, 1});
+  bus.AddRelay({1, 4, "MOTOR PROTECTION M4", "KMP41", 0, 9600, {}, 1});
 }
 
 inline void SetScanRange(ProgramState& state) {

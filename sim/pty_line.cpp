@@ -272,7 +272,7 @@ ServeEnd PtyRelayLine::Serve(const std::function<bool()>& keep_running) {
 
 std::optional<ServeEnd> PtyRelayLine::Handle(const Chunk& chunk,
                                              const std::function<bool()>& keep_running) {
-  if (last_rx_us_ >= 0 && chunk.at_us - last_rx_us_ > kFrameGapUs) bus_.Break();
+  if (last_rx_us_ >= 0 && chunk.at_us - last_rx_us_ > kFrameGapUs) bus_.Gap();
   last_rx_us_ = chunk.at_us;
 
   const SimOutput out = bus_.Receive(chunk.bytes, chunk.baud);

@@ -1,5 +1,6 @@
 #include "sim/sim_bus.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "link/baud.h"
@@ -24,22 +25,116 @@ std::vector<uint8_t> IdentificationAnswerOf(const SimRelayConfig& relay) {
   return out;
 }
 
-std::vector<uint8_t> SimBus::Answer(const SimRelayConfig& relay, uint8_t function) const {
-  if (auto raw = raw_.find(function); raw != raw_.end()) return raw->second;
-  if (function == 4) return IdentificationAnswerOf(relay);
-  auto scripted = scripted_.find(function);
-  if (scripted == scripted_.end()) return {};  // functions this relay does not know: no answer
+void SimBus::AddRelay(SimRelayConfig relay) {
+  RelayState state;
+  const int sets = std::clamp(relay.parameter_sets, 1, 8);
+  state.sets.assign(static_cast<size_t>(sets), relay.parameter_block);
+  relays_.push_back(std::move(relay));
+  states_.push_back(std::move(state));
+}
+
+void SimBus::Break() {
+  frame_.clear();
+  data_.clear();
+  awaiting_ = Awaiting::Request;
+}
+
+void SimBus::Gap() {
+  frame_.clear();
+  data_.clear();
+}
+
+const std::vector<uint8_t>* SimBus::ActiveParameters(uint8_t station, uint8_t device) const {
+  for (size_t i = 0; i < relays_.size(); ++i) {
+    if (relays_[i].station == station && relays_[i].device == device) {
+      return &states_[i].sets[states_[i].active];
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+// Header, data block and its checksum (a bare acknowledgement without data).
+std::vector<uint8_t> Framed(const SimRelayConfig& relay, uint8_t function,
+                            const std::vector<uint8_t>& data) {
   const auto header = BuildRequest(relay.station, relay.device, function);
   std::vector<uint8_t> out(header.begin(), header.end());
-  if (!scripted->second.empty()) {
-    out.insert(out.end(), scripted->second.begin(), scripted->second.end());
-    out.push_back(Checksum(scripted->second));
+  if (!data.empty()) {
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(Checksum(data));
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<uint8_t> SimBus::Answer(size_t index, uint8_t function) {
+  const SimRelayConfig& relay = relays_[index];
+  if (auto raw = raw_.find(function); raw != raw_.end()) return raw->second;
+  switch (function) {
+    case 1: {
+      const auto& block = states_[index].sets[states_[index].active];
+      std::vector<uint8_t> data{static_cast<uint8_t>(block.size() % 256),
+                                static_cast<uint8_t>(block.size() / 256)};
+      data.insert(data.end(), block.begin(), block.end());
+      return Framed(relay, function, data);
+    }
+    case 4:
+      return IdentificationAnswerOf(relay);
+    case 13:
+      // Announce of a download: the stream follows without a break.
+      awaiting_ = Awaiting::ParameterStream;
+      data_relay_ = index;
+      data_.clear();
+      return Framed(relay, function, {});
+    default:
+      break;
+  }
+  auto scripted = scripted_.find(function);
+  if (scripted == scripted_.end()) return {};  // functions this relay does not know: no answer
+  return Framed(relay, function, scripted->second);
+}
+
+void SimBus::DataByte(uint8_t byte, SimOutput& out) {
+  const uint8_t device = relays_[data_relay_].device;
+  if (awaiting_ == Awaiting::Evaluation) {
+    awaiting_ = Awaiting::Request;
+    if (byte != 0xF0) return;
+    const int verdict = FaultsApply(device) ? faults.evaluation_answer : 0x00;
+    if (verdict < 0) return;
+    if (verdict == 0x00) {
+      auto& state = states_[data_relay_];
+      state.sets[state.active] = downloaded_;
+    }
+    out.reply.push_back(static_cast<uint8_t>(verdict));
+    return;
+  }
+  data_.push_back(byte);
+  if (data_.size() < 2) return;
+  const size_t length = data_[0] | (data_[1] << 8);
+  if (data_.size() < length + 3) return;
+  // The whole stream is in: a relay keeps it only when its checksum holds.
+  std::vector<uint8_t> stream;
+  stream.swap(data_);
+  awaiting_ = Awaiting::Request;
+  if (ByteSum(stream) != 0) return;
+  downloaded_.assign(stream.begin() + 2, stream.end() - 1);
+  awaiting_ = Awaiting::Evaluation;
+  std::vector<uint8_t> echo = stream;
+  if (FaultsApply(device)) {
+    if (faults.local_param_echo) echo[0] = echo[1] = 0;
+    if (faults.wrong_echo && echo.size() > 3) echo[2] ^= 0x01;
+  }
+  out.reply = std::move(echo);
+}
+
+bool SimBus::FaultsApply(uint8_t device) const {
+  return !faults.only_device || *faults.only_device == device;
+}
+
 void SimBus::ApplyFaults(uint8_t device, SimOutput& out) const {
-  if (faults.only_device && *faults.only_device != device) return;
+  if (!FaultsApply(device)) return;
   auto& reply = out.reply;
   if (faults.no_answer) reply.clear();
   if (reply.empty()) return;
@@ -58,6 +153,10 @@ SimOutput SimBus::Receive(std::span<const uint8_t> bytes, uint32_t line_baud) {
   SimOutput out;
   if (loop_echo) out.echo.assign(bytes.begin(), bytes.end());
   for (uint8_t b : bytes) {
+    if (awaiting_ != Awaiting::Request) {
+      DataByte(b, out);
+      continue;
+    }
     frame_.push_back(b);
     if (frame_.size() < 4) continue;
     const uint8_t device = frame_[0];
@@ -66,11 +165,12 @@ SimOutput SimBus::Receive(std::span<const uint8_t> bytes, uint32_t line_baud) {
     const bool framed = ByteSum(frame_) == 0;
     frame_.clear();
     if (!framed) continue;
-    for (const auto& relay : relays_) {
+    for (size_t i = 0; i < relays_.size(); ++i) {
+      const auto& relay = relays_[i];
       if (relay.station != station || relay.device != device) continue;
       // At another speed the relay hears only noise.
       if (relay.baud != line_baud) break;
-      out.reply = Answer(relay, function);
+      out.reply = Answer(i, function);
       if (!out.reply.empty()) ++answered_;
       ApplyFaults(device, out);
       break;

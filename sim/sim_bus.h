@@ -19,6 +19,10 @@ struct SimRelayConfig {
   std::string type_name;  // base name of its description files, at most 9 characters
   uint8_t comp_level = 1;  // 0 or 1: what the whole identification answer sums to
   uint32_t baud = 9600;
+  // The parameter block of each parameter set (built from the description's
+  // defaults); empty: the relay has no parameters to give.
+  std::vector<uint8_t> parameter_block;
+  int parameter_sets = 1;
 };
 
 // Faults the line can be told to show, on every answer or only on one device's.
@@ -31,6 +35,13 @@ struct SimFaults {
   int slow_gap_ms = 0;   // extra gap between the bytes of an answer
   bool hang_up = false;  // the line dies half-way through an answer
   std::optional<uint8_t> only_device;
+  // Parameter download: the echo starts with 00 00 (parametered by hand),
+  // or one block byte comes back changed.
+  bool local_param_echo = false;
+  bool wrong_echo = false;
+  // The answer to the evaluation command 0xF0: 0x00 done, 0x0F parametered
+  // by hand, -1 no answer.
+  int evaluation_answer = 0x00;
 };
 
 // What the line sends back after some bytes from the program.
@@ -43,14 +54,18 @@ struct SimOutput {
 
 class SimBus {
  public:
-  void AddRelay(SimRelayConfig relay) { relays_.push_back(std::move(relay)); }
+  void AddRelay(SimRelayConfig relay);
   const std::vector<SimRelayConfig>& Relays() const { return relays_; }
 
   SimFaults faults;
   bool loop_echo = false;  // the line is an optical loop
 
-  // A BREAK (or a long gap) starts a new frame.
-  void Break() { frame_.clear(); }
+  // A BREAK starts a new request: whatever data frame was expected is given up.
+  void Break();
+  // A pause on a line that cannot carry a BREAK: a new request frame begins,
+  // but a data frame the relay waits for may still come (it follows its
+  // acknowledgement after a pause); a half-received data frame is dropped.
+  void Gap();
   // Bytes from the program, sent at line_baud.
   SimOutput Receive(std::span<const uint8_t> bytes, uint32_t line_baud);
 
@@ -65,11 +80,28 @@ class SimBus {
   // Number of requests answered so far.
   uint64_t Answered() const { return answered_; }
 
+  // The parameter block of a relay's active set (tests look at what a
+  // download left there).
+  const std::vector<uint8_t>* ActiveParameters(uint8_t station, uint8_t device) const;
+
  private:
-  std::vector<uint8_t> Answer(const SimRelayConfig& relay, uint8_t function) const;
+  struct RelayState {
+    std::vector<std::vector<uint8_t>> sets;
+    size_t active = 0;
+  };
+  enum class Awaiting { Request, ParameterStream, Evaluation };
+
+  std::vector<uint8_t> Answer(size_t relay, uint8_t function);
   void ApplyFaults(uint8_t device, SimOutput& out) const;
+  bool FaultsApply(uint8_t device) const;
+  void DataByte(uint8_t byte, SimOutput& out);
 
   std::vector<SimRelayConfig> relays_;
+  std::vector<RelayState> states_;
+  Awaiting awaiting_ = Awaiting::Request;
+  size_t data_relay_ = 0;
+  std::vector<uint8_t> data_;
+  std::vector<uint8_t> downloaded_;
   std::vector<uint8_t> frame_;
   std::map<uint8_t, std::vector<uint8_t>> scripted_;
   std::map<uint8_t, std::vector<uint8_t>> raw_;

@@ -24,7 +24,7 @@ Bytes Framed(uint8_t station, uint8_t device, uint8_t function, const Bytes& dat
 
 Bytes Ident(const std::string& name, const std::string& type, uint8_t level = 1,
             uint8_t station = 1, uint8_t device = 2) {
-  return sim::IdentificationAnswerOf({station, device, name, type, level, 9600});
+  return sim::IdentificationAnswerOf({station, device, name, type, level, 9600, {}, 1});
 }
 
 struct LogFixture : ::testing::Test {

@@ -251,9 +251,8 @@ TEST_F(EngineTest, LineFaultsEndTheJobWithTheirLineCounterAndReport) {
   };
   for (const auto& c : cases) {
     EngineFixture f;
-    f.AddRelay(1, 2, "R", "T");
-    f.bus.SetScriptedAnswer(1, Bytes(20, 0x5A));
-    f.state.block_lengths.parameters = 20;
+    f.AddRelay(1, 2, "R", "T", 9600, 1, Bytes(18, 0x5A));
+    f.state.block_lengths.parameters = 18;
     f.state.link.station_code = 1;
     f.state.link.device_code = 2;
     c.set(f.bus.faults);
@@ -271,10 +270,9 @@ TEST_F(EngineTest, LineFaultsEndTheJobWithTheirLineCounterAndReport) {
 }
 
 TEST_F(EngineTest, PortThatDiesMidAnswerTimesOutAndCannotBeOpenedAgain) {
-  AddRelay(1, 2, "R", "T");
-  bus.SetScriptedAnswer(1, Bytes(40, 0x11));
+  AddRelay(1, 2, "R", "T", 9600, 1, Bytes(38, 0x11));
   bus.faults.hang_up = true;
-  state.block_lengths.parameters = 40;
+  state.block_lengths.parameters = 38;
   state.link.station_code = 1;
   state.link.device_code = 2;
   Start();

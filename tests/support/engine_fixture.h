@@ -32,8 +32,9 @@ struct EngineFixture {
   EngineFixture() { state.log.SetEnabled(true); }
 
   void AddRelay(uint8_t station, uint8_t device, std::string name, std::string type,
-                uint32_t baud = 9600, uint8_t level = 1) {
-    bus.AddRelay({station, device, std::move(name), std::move(type), level, baud});
+                uint32_t baud = 9600, uint8_t level = 1, std::vector<uint8_t> parameters = {}) {
+    bus.AddRelay(
+        {station, device, std::move(name), std::move(type), level, baud, std::move(parameters), 1});
   }
 
   TCommThread& Start() {
