@@ -125,6 +125,8 @@ void SimBus::DataByte(uint8_t byte, SimOutput& out) {
   if (FaultsApply(device)) {
     if (faults.local_param_echo) echo[0] = echo[1] = 0;
     if (faults.wrong_echo && echo.size() > 3) echo[2] ^= 0x01;
+    if (faults.short_echo) echo.pop_back();
+    if (faults.no_echo) echo.clear();
   }
   out.reply = std::move(echo);
 }

@@ -39,6 +39,8 @@ struct SimFaults {
   // or one block byte comes back changed.
   bool local_param_echo = false;
   bool wrong_echo = false;
+  bool short_echo = false;  // the echo loses its last byte
+  bool no_echo = false;     // the stream is taken but not echoed
   // The answer to the evaluation command 0xF0: 0x00 done, 0x0F parametered
   // by hand, -1 no answer.
   int evaluation_answer = 0x00;

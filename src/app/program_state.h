@@ -9,6 +9,7 @@
 #include "app/access_log.h"
 #include "app/messages.h"
 #include "device/device_model.h"
+#include "device/parameter_block.h"
 #include "link/device_list.h"
 #include "link/frame.h"
 #include "link/protocol_log.h"
@@ -74,6 +75,9 @@ struct MenuState {
   bool cyclic_param_set_item_enabled = false;
 };
 
+// Where the values of the parameter window came from.
+enum class ParamState { Empty, FromDevice, FromFile, Modified };
+
 struct ProgramState {
   MessageCatalogue messages;
   DeviceTypeModel device;
@@ -89,6 +93,15 @@ struct ProgramState {
   // Codes given on the command line; 256 = not given.
   uint16_t command_line_station = 256;
   uint16_t command_line_device = 256;
+  // The parameter block as last received or encoded, and the copy sent in a
+  // download (the device's echo is compared with it).
+  ParameterBlock parameter_block;
+  ParameterBlock sent_block;
+  ParamState param_state = ParamState::Empty;
+  // The first parameter-set query after a load is still to be made.
+  bool first_param_set_query_due = false;
+  // A fatal error asked the main window to close (the normal close follows).
+  bool close_requested = false;
   // Length of the last communication parameter text sent (its acknowledgement
   // is that long plus 3 in loop mode).
   uint16_t comm_text_length = 0;
