@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/settings_file.h"
 #include "sim/pty_line.h"
+#include "sim/relay_parameters.h"
 #include "sim/sim_bus.h"
 
 namespace {
@@ -46,6 +48,12 @@ constexpr const char* kUsage =
     "  --hang-up           the port disappears half-way through an answer\n"
     "  --fault-device N    faults only for device code N\n"
     "  --link PATH         make PATH a symlink to the line\n"
+    "  --devices DIR       device library the relays' parameters come from\n"
+    "                      (default: the sample library)\n"
+    "  --sets N            parameter sets per relay, 1..8 (default 1)\n"
+    "  --local-param       a download's echo says the relay is set by hand\n"
+    "  --wrong-echo        a download's echo comes back with one byte changed\n"
+    "  --evaluation-local  the evaluation command gets 0x0F (set by hand)\n"
     "  --quiet             do not list the relays on stderr\n";
 
 struct Options {
@@ -55,6 +63,8 @@ struct Options {
   int turnaround_ms = 1;
   SimFaults faults;
   std::string link;
+  std::string devices = kestron::DefaultDeviceLibrary();
+  int sets = 1;
   bool quiet = false;
   bool help = false;
 };
@@ -70,7 +80,7 @@ std::vector<SimRelayConfig> DemoRelays() {
     config.baud = 9600;
     return config;
   };
-  return {relay(1, "FEEDER PROTECTION F1", "KFP11", 1), relay(2, "TRANSFORMER DIFF T2", "KTD21", 1),
+  return {relay(1, "FEEDER PROTECTION F1", "KFP11", 1), relay(2, "INCOMER PROTECTION I2", "KFP11", 1),
           relay(4, "MOTOR PROTECTION M4", "KMP41", 0)};
 }
 
@@ -87,7 +97,8 @@ bool ParseInt(std::string_view text, int min, int max, int& value) {
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
   const std::set<std::string_view> with_value = {"--relay", "--turnaround-ms", "--slow",
-                                                 "--fault-device", "--link"};
+                                                 "--fault-device", "--link", "--devices",
+                                                 "--sets"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -138,6 +149,23 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         return std::nullopt;
       }
       options.link = std::string(*value);
+    } else if (name == "--devices") {
+      if (value->empty()) {
+        *error = "--devices wants a folder";
+        return std::nullopt;
+      }
+      options.devices = std::string(*value);
+    } else if (name == "--sets") {
+      if (!ParseInt(*value, 1, 8, options.sets)) {
+        *error = "--sets wants 1..8";
+        return std::nullopt;
+      }
+    } else if (name == "--local-param") {
+      options.faults.local_param_echo = true;
+    } else if (name == "--wrong-echo") {
+      options.faults.wrong_echo = true;
+    } else if (name == "--evaluation-local") {
+      options.faults.evaluation_answer = 0x0F;
     } else if (name == "--demo") {
       options.demo = true;
     } else if (name == "--loop") {
@@ -211,7 +239,16 @@ int main(int argc, char** argv) {
   }
 
   SimBus bus;
-  for (const SimRelayConfig& relay : options->relays) bus.AddRelay(relay);
+  std::vector<std::string> sources;
+  for (SimRelayConfig relay : options->relays) {
+    std::string source = "no description: no parameters";
+    if (auto block = kestron::sim::DefaultParameterBlock(options->devices, relay.type_name, &source)) {
+      relay.parameter_block = std::move(*block);
+    }
+    relay.parameter_sets = options->sets;
+    sources.push_back(source);
+    bus.AddRelay(std::move(relay));
+  }
   bus.faults = options->faults;
   bus.loop_echo = options->loop;
 
@@ -227,10 +264,14 @@ int main(int argc, char** argv) {
   }
 
   if (!options->quiet) {
-    for (const SimRelayConfig& relay : bus.Relays()) {
-      std::fprintf(stderr, "relaysim: station %u device %u \"%s\" type %s, %u baud, level %u\n",
+    for (size_t i = 0; i < bus.Relays().size(); ++i) {
+      const SimRelayConfig& relay = bus.Relays()[i];
+      std::fprintf(stderr,
+                   "relaysim: station %u device %u \"%s\" type %s, %u baud, level %u, %zu "
+                   "parameter bytes (%s)\n",
                    unsigned{relay.station}, unsigned{relay.device}, relay.name.c_str(),
-                   relay.type_name.c_str(), unsigned{relay.baud}, unsigned{relay.comp_level});
+                   relay.type_name.c_str(), unsigned{relay.baud}, unsigned{relay.comp_level},
+                   relay.parameter_block.size(), sources[i].c_str());
     }
   }
   const std::string& path = options->link.empty() ? line.SlavePath() : options->link;

@@ -1,0 +1,64 @@
+#include "kestronctl/session.h"
+
+#include <iostream>
+
+#include "link/catalogue.h"
+#include "link/engine_driver.h"
+
+namespace kestron::ctl {
+
+Session::Session(const LinkOptions& options)
+    : ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
+  map_ = options.port_map;
+  // A path given as the port takes COM1's place, unless the map names it.
+  int number = 1;
+  if (auto com = ComPortNumber(options.port)) {
+    number = *com;
+  } else {
+    map_.Set(1, options.port);
+  }
+  auto& link = state_->link;
+  link.port_number = number;
+  link.baud = options.auto_baud ? 38400 : options.baud;
+  link.auto_baud = options.auto_baud;
+  link.station_code = options.station;
+  link.device_code = options.device;
+  link.device_from = options.from;
+  link.device_to = options.to;
+  link.loop_mode = options.loop;
+  link.extra_delay = options.extra_delay;
+  link.extra_break_time = options.extra_break;
+  state_->command_line_station = options.station;
+  state_->command_line_device = options.device;
+  state_->log.SetEnabled(options.verbose);
+  state_->log.listener = [](const std::string& line) { std::cerr << line << '\n'; };
+  RegisterCatalogue(handlers_);
+  port_ = std::make_unique<TMySerCom>(ui_, state_->messages, opener_, no_server_);
+  port_->SetStopbits(TStopbits::sb20);
+}
+
+Session::~Session() {
+  engine_.reset();
+  port_.reset();
+}
+
+bool Session::Start() {
+  engine_ = std::make_unique<TCommThread>(*state_, *port_, ui_, handlers_);
+  return engine_->PortOpen();
+}
+
+bool Session::RunJob(uint8_t job_number) {
+  state_->engine.pending_job = job_number;
+  const auto idle = [this] {
+    return state_->engine.comm_state == 0 && state_->engine.pending_job == 0;
+  };
+  return DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
+}
+
+std::string Session::Identify() {
+  RunJob(job::kCheckDevice);
+  const std::string& type = engine_->IdentifiedType();
+  return type == "@" ? std::string() : type;
+}
+
+}  // namespace kestron::ctl
