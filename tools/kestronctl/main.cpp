@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestronctl/desc_command.h"
+#include "kestronctl/params_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
 #include "app/settings.h"
@@ -26,6 +27,9 @@ commands:
   identify    ask one device for its name and type
   settings    show the settings the program will use, with their type and origin
   desc        scramble, unscramble or check device descriptions (kestronctl desc for more)
+  params get -o FILE.PSV [--info TEXT]   read the device's parameters into a parameter file
+  params show                           print the device's parameters as its screens show them
+  params set -i FILE.PSV                download a parameter file (echo check, device verdict)
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -37,6 +41,7 @@ options:
   --loop            start in fibre optic loop mode (the first answer corrects it)
   --extra-delay N   extra silent ticks before an answer counts as ended
   --extra-break MS  extra pause after the break, 0-255 ms
+  --devices DIR     device library for params (default: the settings' "Device Directory")
   --yes             answer questions with yes
   -v, --verbose     print the protocol monitor lines on standard error
 )";
@@ -68,7 +73,27 @@ int main(int argc, char** argv) {
     if (args.size() > 1) return Usage("settings takes no options");
     return kestron::ctl::RunSettings();
   }
-  if (command != "scan" && command != "identify") return Usage("unknown command: " + command);
+  kestron::ctl::ParamsOptions params;
+  size_t first_option = 1;
+  if (command == "params") {
+    if (args.size() < 2) return Usage("params needs get, show or set");
+    params.verb = args[1];
+    if (params.verb != "get" && params.verb != "show" && params.verb != "set") {
+      return Usage("params needs get, show or set");
+    }
+    first_option = 2;
+  } else if (command != "scan" && command != "identify") {
+    return Usage("unknown command: " + command);
+  }
+  {
+    // The device library of the settings, as the desktop program uses it.
+    kestron::RegStore store = kestron::LoadStoreFile(kestron::DefaultSettingsPath());
+    kestron::Settings settings;
+    kestron::LoadSettings(store,
+                          kestron::SettingsEnvironment::FromSystem(kestron::DefaultDeviceLibrary()),
+                          settings);
+    params.devices = settings.device_directory;
+  }
 
   LinkOptions options;
   // The ports of the settings file's serial-port key, then the devices present.
@@ -80,7 +105,7 @@ int main(int argc, char** argv) {
     options.port_map.MergeFrom(*map);
   }
 
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = first_option; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
@@ -94,6 +119,14 @@ int main(int argc, char** argv) {
       options.loop = true;
     } else if (arg == "--yes") {
       options.yes = true;
+    } else if (command == "params" && (arg == "-o" || arg == "-i")) {
+      if ((arg == "-o") != (params.verb == "get") || !value(params.file)) {
+        return Usage(arg + " goes with params " + (arg == "-o" ? "get" : "set") + " and a file");
+      }
+    } else if (command == "params" && arg == "--info") {
+      if (!value(params.info)) return Usage("--info needs a text");
+    } else if (arg == "--devices") {
+      if (!value(params.devices)) return Usage("--devices needs a folder");
     } else if (arg == "--port") {
       if (!value(options.port)) return Usage("--port needs a value");
     } else if (arg == "--port-map") {
@@ -128,5 +161,9 @@ int main(int argc, char** argv) {
   }
   if (options.from > options.to) options.from = options.to;
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
+  if (command == "params") {
+    if (params.verb == "set" && params.file.empty()) return Usage("params set needs -i FILE.PSV");
+    return kestron::ctl::RunParams(options, params);
+  }
   return command == "scan" ? kestron::ctl::RunScan(options) : kestron::ctl::RunIdentify(options);
 }
