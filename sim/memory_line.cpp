@@ -69,7 +69,9 @@ std::unique_ptr<SerialDevice> SimWire::Open() {
   return std::make_unique<MemoryLine>(*this);
 }
 
-bool SimWire::Dead() const { return dies_at_ >= 0 && clock_.NowMicros() >= dies_at_; }
+bool SimWire::Dead() const {
+  return dies_at_ >= 0 && clock_.NowMicros() >= dies_at_;
+}
 
 void SimWire::Schedule(int64_t at, uint8_t byte) {
   // Keep arrival order; bytes due at the same moment keep their sending order.

@@ -80,7 +80,8 @@ std::vector<SimRelayConfig> DemoRelays() {
     config.baud = 9600;
     return config;
   };
-  return {relay(1, "FEEDER PROTECTION F1", "KFP11", 1), relay(2, "INCOMER PROTECTION I2", "KFP11", 1),
+  return {relay(1, "FEEDER PROTECTION F1", "KFP11", 1),
+          relay(2, "INCOMER PROTECTION I2", "KFP11", 1),
           relay(4, "MOTOR PROTECTION M4", "KMP41", 0)};
 }
 
@@ -96,9 +97,8 @@ bool ParseInt(std::string_view text, int min, int max, int& value) {
 // Reads the command line; on a mistake says what was wrong in *error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
-  const std::set<std::string_view> with_value = {"--relay", "--turnaround-ms", "--slow",
-                                                 "--fault-device", "--link", "--devices",
-                                                 "--sets"};
+  const std::set<std::string_view> with_value = {
+      "--relay", "--turnaround-ms", "--slow", "--fault-device", "--link", "--devices", "--sets"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> sources;
   for (SimRelayConfig relay : options->relays) {
     std::string source = "no description: no parameters";
-    if (auto block = kestron::sim::DefaultParameterBlock(options->devices, relay.type_name, &source)) {
+    if (auto block =
+            kestron::sim::DefaultParameterBlock(options->devices, relay.type_name, &source)) {
       relay.parameter_block = std::move(*block);
     }
     relay.parameter_sets = options->sets;

@@ -25,39 +25,8 @@ std::vector<uint8_t> IdentificationAnswerOf(const SimRelayConfig& relay) {
   return out;
 }
 
-void SimBus::AddRelay(SimRelayConfig relay) {
-  RelayState state;
-  const int sets = std::clamp(relay.parameter_sets, 1, 8);
-  state.sets.assign(static_cast<size_t>(sets), relay.parameter_block);
-  relays_.push_back(std::move(relay));
-  states_.push_back(std::move(state));
-}
-
-void SimBus::Break() {
-  frame_.clear();
-  data_.clear();
-  awaiting_ = Awaiting::Request;
-}
-
-void SimBus::Gap() {
-  frame_.clear();
-  data_.clear();
-}
-
-const std::vector<uint8_t>* SimBus::ActiveParameters(uint8_t station, uint8_t device) const {
-  for (size_t i = 0; i < relays_.size(); ++i) {
-    if (relays_[i].station == station && relays_[i].device == device) {
-      return &states_[i].sets[states_[i].active];
-    }
-  }
-  return nullptr;
-}
-
-namespace {
-
-// Header, data block and its checksum (a bare acknowledgement without data).
-std::vector<uint8_t> Framed(const SimRelayConfig& relay, uint8_t function,
-                            const std::vector<uint8_t>& data) {
+std::vector<uint8_t> FramedAnswer(const SimRelayConfig& relay, uint8_t function,
+                                  const std::vector<uint8_t>& data) {
   const auto header = BuildRequest(relay.station, relay.device, function);
   std::vector<uint8_t> out(header.begin(), header.end());
   if (!data.empty()) {
@@ -67,72 +36,91 @@ std::vector<uint8_t> Framed(const SimRelayConfig& relay, uint8_t function,
   return out;
 }
 
-}  // namespace
-
-std::vector<uint8_t> SimBus::Answer(size_t index, uint8_t function) {
-  const SimRelayConfig& relay = relays_[index];
-  if (auto raw = raw_.find(function); raw != raw_.end()) return raw->second;
-  switch (function) {
-    case 1: {
-      const auto& block = states_[index].sets[states_[index].active];
-      std::vector<uint8_t> data{static_cast<uint8_t>(block.size() % 256),
-                                static_cast<uint8_t>(block.size() / 256)};
-      data.insert(data.end(), block.begin(), block.end());
-      return Framed(relay, function, data);
-    }
-    case 4:
-      return IdentificationAnswerOf(relay);
-    case 13:
-      // Announce of a download: the stream follows without a break.
-      awaiting_ = Awaiting::ParameterStream;
-      data_relay_ = index;
-      data_.clear();
-      return Framed(relay, function, {});
-    default:
-      break;
+std::vector<uint8_t>& SimDevice::Page(uint16_t page) {
+  for (auto& [number, bytes] : memory) {
+    if (number == page) return bytes;
   }
-  auto scripted = scripted_.find(function);
-  if (scripted == scripted_.end()) return {};  // functions this relay does not know: no answer
-  return Framed(relay, function, scripted->second);
+  memory.emplace_back(page, std::vector<uint8_t>(0x10000, 0));
+  return memory.back().second;
 }
 
-void SimBus::DataByte(uint8_t byte, SimOutput& out) {
-  const uint8_t device = relays_[data_relay_].device;
-  if (awaiting_ == Awaiting::Evaluation) {
-    awaiting_ = Awaiting::Request;
-    if (byte != 0xF0) return;
-    const int verdict = FaultsApply(device) ? faults.evaluation_answer : 0x00;
-    if (verdict < 0) return;
-    if (verdict == 0x00) {
-      auto& state = states_[data_relay_];
-      state.sets[state.active] = downloaded_;
+SimBus::SimBus() {
+  SetFunction(4, [](SimContext& c) { return IdentificationAnswerOf(c.device.config); });
+  RegisterParameterFunctions(*this);
+  RegisterTimeFunctions(*this);
+  RegisterMaintenanceFunctions(*this);
+  RegisterEventAndControlFunctions(*this);
+}
+
+void SimBus::AddRelay(SimRelayConfig relay) {
+  SimDevice device;
+  device.config = relay;
+  const int sets = std::clamp(relay.parameter_sets, 1, 8);
+  device.parameter_sets.assign(static_cast<size_t>(sets), relay.parameter_block);
+  configs_.push_back(std::move(relay));
+  devices_.push_back(std::move(device));
+}
+
+SimDevice* SimBus::Device(uint8_t station, uint8_t device) {
+  for (auto& d : devices_) {
+    if (d.config.station == station && d.config.device == device) return &d;
+  }
+  return nullptr;
+}
+
+void SimBus::SetFunction(uint8_t function, FunctionBehaviour behaviour) {
+  functions_[function] = std::move(behaviour);
+}
+
+void SimBus::ExpectDataFrame(DataFrameBehaviour behaviour) {
+  // The bytes of the frame in hand are cleared once its behaviour returns.
+  expected_frame_ = std::move(behaviour);
+}
+
+void SimBus::SetScriptedAnswer(uint8_t function, std::vector<uint8_t> data_block) {
+  SetFunction(function, [function, data = std::move(data_block)](SimContext& c) {
+    return FramedAnswer(c.device.config, function, data);
+  });
+}
+
+void SimBus::Break() {
+  frame_.clear();
+  data_.clear();
+  expected_frame_.reset();
+}
+
+void SimBus::Gap() {
+  frame_.clear();
+  data_.clear();
+}
+
+const std::vector<uint8_t>* SimBus::ActiveParameters(uint8_t station, uint8_t device) const {
+  for (const auto& d : devices_) {
+    if (d.config.station == station && d.config.device == device) {
+      return &d.parameter_sets[d.active_set];
     }
-    out.reply.push_back(static_cast<uint8_t>(verdict));
-    return;
   }
-  data_.push_back(byte);
-  if (data_.size() < 2) return;
-  const size_t length = data_[0] | (data_[1] << 8);
-  if (data_.size() < length + 3) return;
-  // The whole stream is in: a relay keeps it only when its checksum holds.
-  std::vector<uint8_t> stream;
-  stream.swap(data_);
-  awaiting_ = Awaiting::Request;
-  if (ByteSum(stream) != 0) return;
-  downloaded_.assign(stream.begin() + 2, stream.end() - 1);
-  awaiting_ = Awaiting::Evaluation;
-  std::vector<uint8_t> echo = stream;
-  if (FaultsApply(device)) {
-    if (faults.local_param_echo) echo[0] = echo[1] = 0;
-    if (faults.wrong_echo && echo.size() > 3) echo[2] ^= 0x01;
-    if (faults.short_echo) echo.pop_back();
-    if (faults.no_echo) echo.clear();
-  }
-  out.reply = std::move(echo);
+  return nullptr;
 }
 
 bool SimBus::FaultsApply(uint8_t device) const {
   return !faults.only_device || *faults.only_device == device;
+}
+
+void SimBus::DataByte(uint8_t byte, SimOutput& out) {
+  data_.push_back(byte);
+  SimDevice& device = devices_[data_relay_];
+  SimContext context{*this, device, faults, FaultsApply(device.config.device)};
+  // The behaviour may expect a further frame: take it out before calling it.
+  DataFrameBehaviour behaviour = std::move(*expected_frame_);
+  expected_frame_.reset();
+  const auto reply = behaviour(context, data_);
+  if (!reply) {
+    if (!expected_frame_) expected_frame_ = std::move(behaviour);
+    return;
+  }
+  data_.clear();
+  out.reply.insert(out.reply.end(), reply->begin(), reply->end());
 }
 
 void SimBus::ApplyFaults(uint8_t device, SimOutput& out) const {
@@ -155,7 +143,7 @@ SimOutput SimBus::Receive(std::span<const uint8_t> bytes, uint32_t line_baud) {
   SimOutput out;
   if (loop_echo) out.echo.assign(bytes.begin(), bytes.end());
   for (uint8_t b : bytes) {
-    if (awaiting_ != Awaiting::Request) {
+    if (expected_frame_) {
       DataByte(b, out);
       continue;
     }
@@ -167,12 +155,18 @@ SimOutput SimBus::Receive(std::span<const uint8_t> bytes, uint32_t line_baud) {
     const bool framed = ByteSum(frame_) == 0;
     frame_.clear();
     if (!framed) continue;
-    for (size_t i = 0; i < relays_.size(); ++i) {
-      const auto& relay = relays_[i];
-      if (relay.station != station || relay.device != device) continue;
+    for (size_t i = 0; i < devices_.size(); ++i) {
+      SimDevice& relay = devices_[i];
+      if (relay.config.station != station || relay.config.device != device) continue;
       // At another speed the relay hears only noise.
-      if (relay.baud != line_baud) break;
-      out.reply = Answer(i, function);
+      if (relay.config.baud != line_baud) break;
+      if (auto raw = raw_.find(function); raw != raw_.end()) {
+        out.reply = raw->second;
+      } else if (auto f = functions_.find(function); f != functions_.end()) {
+        data_relay_ = i;
+        SimContext context{*this, relay, faults, FaultsApply(device)};
+        out.reply = f->second(context);
+      }
       if (!out.reply.empty()) ++answered_;
       ApplyFaults(device, out);
       break;

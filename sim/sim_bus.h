@@ -4,26 +4,18 @@
 // speed; the rest of the line stays silent, as a real line would.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace kestron::sim {
+#include "sim/sim_device.h"
+#include "sim/sim_relay_config.h"
 
-struct SimRelayConfig {
-  uint8_t station = 0;
-  uint8_t device = 0;
-  std::string name;       // sent as 40 bytes, padded with spaces
-  std::string type_name;  // base name of its description files, at most 9 characters
-  uint8_t comp_level = 1;  // 0 or 1: what the whole identification answer sums to
-  uint32_t baud = 9600;
-  // The parameter block of each parameter set (built from the description's
-  // defaults); empty: the relay has no parameters to give.
-  std::vector<uint8_t> parameter_block;
-  int parameter_sets = 1;
-};
+namespace kestron::sim {
 
 // Faults the line can be told to show, on every answer or only on one device's.
 struct SimFaults {
@@ -54,10 +46,33 @@ struct SimOutput {
   bool hang_up = false;        // stop after half of the reply and go dead
 };
 
+class SimBus;
+
+// What a behaviour sees: the bus, the addressed relay, and whether the
+// line's faults apply to it.
+struct SimContext {
+  SimBus& bus;
+  SimDevice& device;
+  const SimFaults& faults;
+  bool faults_apply;
+};
+
+// The relay's answer to a request of one function (empty: silence).
+using FunctionBehaviour = std::function<std::vector<uint8_t>(SimContext&)>;
+// A data frame that follows an acknowledged request, byte by byte: nullopt
+// while more bytes are needed; then the reply (possibly empty) and the end
+// of the frame. A behaviour may expect another frame from inside.
+using DataFrameBehaviour =
+    std::function<std::optional<std::vector<uint8_t>>(SimContext&, const std::vector<uint8_t>&)>;
+
 class SimBus {
  public:
+  // Registers the functions every simulated relay knows.
+  SimBus();
+
   void AddRelay(SimRelayConfig relay);
-  const std::vector<SimRelayConfig>& Relays() const { return relays_; }
+  const std::vector<SimRelayConfig>& Relays() const { return configs_; }
+  SimDevice* Device(uint8_t station, uint8_t device);
 
   SimFaults faults;
   bool loop_echo = false;  // the line is an optical loop
@@ -71,13 +86,18 @@ class SimBus {
   // Bytes from the program, sent at line_baud.
   SimOutput Receive(std::span<const uint8_t> bytes, uint32_t line_baud);
 
-  // Answers for functions the relays do not know yet: a data block that is
+  // What relays do with a function's request.
+  void SetFunction(uint8_t function, FunctionBehaviour behaviour);
+  // From inside a behaviour: the next bytes of the addressed relay are a data frame.
+  void ExpectDataFrame(DataFrameBehaviour behaviour);
+
+  // Answers for functions the relays do not know: a data block that is
   // framed with the relay's header and checksum (empty: a bare acknowledgement).
-  void SetScriptedAnswer(uint8_t function, std::vector<uint8_t> data_block) {
-    scripted_[function] = std::move(data_block);
-  }
+  void SetScriptedAnswer(uint8_t function, std::vector<uint8_t> data_block);
   // Bytes sent exactly as given, whatever the request was (noise, overlong answers).
-  void SetRawReply(uint8_t function, std::vector<uint8_t> bytes) { raw_[function] = std::move(bytes); }
+  void SetRawReply(uint8_t function, std::vector<uint8_t> bytes) {
+    raw_[function] = std::move(bytes);
+  }
 
   // Number of requests answered so far.
   uint64_t Answered() const { return answered_; }
@@ -87,34 +107,33 @@ class SimBus {
   const std::vector<uint8_t>* ActiveParameters(uint8_t station, uint8_t device) const;
 
  private:
-  struct RelayState {
-    std::vector<std::vector<uint8_t>> sets;
-    size_t active = 0;
-  };
-  enum class Awaiting { Request, ParameterStream, Evaluation };
-
-  std::vector<uint8_t> Answer(size_t relay, uint8_t function);
   void ApplyFaults(uint8_t device, SimOutput& out) const;
   bool FaultsApply(uint8_t device) const;
   void DataByte(uint8_t byte, SimOutput& out);
 
-  std::vector<SimRelayConfig> relays_;
-  std::vector<RelayState> states_;
-  Awaiting awaiting_ = Awaiting::Request;
+  std::vector<SimRelayConfig> configs_;
+  std::deque<SimDevice> devices_;  // stable addresses for the behaviours
+  std::map<uint8_t, FunctionBehaviour> functions_;
+  std::optional<DataFrameBehaviour> expected_frame_;
   size_t data_relay_ = 0;
   std::vector<uint8_t> data_;
-  std::vector<uint8_t> downloaded_;
   std::vector<uint8_t> frame_;
-  std::map<uint8_t, std::vector<uint8_t>> scripted_;
   std::map<uint8_t, std::vector<uint8_t>> raw_;
   uint64_t answered_ = 0;
 };
+
+// Header, data block and its checksum (a bare acknowledgement without data).
+std::vector<uint8_t> FramedAnswer(const SimRelayConfig& relay, uint8_t function,
+                                  const std::vector<uint8_t>& data);
 
 // The identification answer of a relay: header, 40-byte name, a separator,
 // a 9-byte type-name field and the checksum (55 bytes).
 std::vector<uint8_t> IdentificationAnswerOf(const SimRelayConfig& relay);
 
-// Parses "STATION:DEVICE:NAME:TYPE[:BAUD[:COMPLEVEL]]".
-std::optional<SimRelayConfig> ParseRelaySpec(const std::string& text);
+// The functions of each group, registered by the bus's constructor.
+void RegisterParameterFunctions(SimBus& bus);
+void RegisterTimeFunctions(SimBus& bus);
+void RegisterMaintenanceFunctions(SimBus& bus);
+void RegisterEventAndControlFunctions(SimBus& bus);
 
 }  // namespace kestron::sim

@@ -2,6 +2,14 @@
 
 namespace kestron {
 
-void RegisterCatalogue(HandlerTable& table) { RegisterParameterHandlers(table); }
+void RegisterCatalogue(HandlerTable& table) {
+  RegisterParameterHandlers(table);
+  RegisterTimeHandlers(table);
+  RegisterMaintenanceHandlers(table);
+  RegisterParameterSetHandlers(table);
+  RegisterEventHandlers(table);
+  RegisterControlHandlers(table);
+  RegisterMemoryHandlers(table);
+}
 
 }  // namespace kestron

@@ -11,6 +11,12 @@ void RegisterCatalogue(HandlerTable& table);
 
 // The parts, one file each.
 void RegisterParameterHandlers(HandlerTable& table);
+void RegisterTimeHandlers(HandlerTable& table);
+void RegisterMaintenanceHandlers(HandlerTable& table);
+void RegisterParameterSetHandlers(HandlerTable& table);
+void RegisterEventHandlers(HandlerTable& table);
+void RegisterControlHandlers(HandlerTable& table);
+void RegisterMemoryHandlers(HandlerTable& table);
 
 // Ticks that cover a download stream's way to the device and the start of
 // its echo at the engine's tick of 50 ms.

@@ -1,0 +1,7 @@
+#include "sim/sim_bus.h"
+
+namespace kestron::sim {
+
+void RegisterEventAndControlFunctions(SimBus&) {}
+
+}  // namespace kestron::sim

@@ -1,0 +1,7 @@
+#include "link/catalogue.h"
+
+namespace kestron {
+
+void RegisterMemoryHandlers(HandlerTable&) {}
+
+}  // namespace kestron
