@@ -47,9 +47,29 @@ std::optional<std::vector<uint8_t>> ParameterStream(SimContext& c,
   return echo;
 }
 
+// The switch frame: 02 00, set number, 00, checksum; no answer.
+std::optional<std::vector<uint8_t>> SwitchFrame(SimContext& c, const std::vector<uint8_t>& frame) {
+  if (frame.size() < 5) return std::nullopt;
+  const int set = frame[2];
+  if (ByteSum(frame) == 0 && frame[0] == 0x02 && frame[1] == 0x00 && set >= 1 &&
+      static_cast<size_t>(set) <= c.device.parameter_sets.size()) {
+    c.device.active_set = static_cast<size_t>(set - 1);
+  }
+  return std::vector<uint8_t>{};
+}
+
 }  // namespace
 
 void RegisterParameterFunctions(SimBus& bus) {
+  bus.SetFunction(28, [](SimContext& c) {
+    const auto sets = static_cast<uint8_t>(c.device.parameter_sets.size());
+    const auto active = static_cast<uint8_t>(c.device.active_set + 1);
+    return FramedAnswer(c.device.config, 28, {0x00, 0x00, active, 0x00, sets, 0x00});
+  });
+  bus.SetFunction(29, [](SimContext& c) {
+    c.bus.ExpectDataFrame(SwitchFrame);
+    return FramedAnswer(c.device.config, 29, {});
+  });
   bus.SetFunction(1, [](SimContext& c) {
     const auto& block = ActiveBlock(c.device);
     std::vector<uint8_t> data(block.size() + 2);

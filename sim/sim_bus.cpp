@@ -103,11 +103,16 @@ const std::vector<uint8_t>* SimBus::ActiveParameters(uint8_t station, uint8_t de
   return nullptr;
 }
 
+bool SimBus::IsRequestFor(const SimDevice& device, const std::vector<uint8_t>& bytes) const {
+  return bytes.size() == 4 && ByteSum(bytes) == 0 && bytes[0] == device.config.device &&
+         bytes[1] == device.config.station && functions_.count(bytes[2]) > 0;
+}
+
 bool SimBus::FaultsApply(uint8_t device) const {
   return !faults.only_device || *faults.only_device == device;
 }
 
-void SimBus::DataByte(uint8_t byte, SimOutput& out) {
+void SimBus::DataByte(uint8_t byte, uint32_t line_baud, SimOutput& out) {
   data_.push_back(byte);
   SimDevice& device = devices_[data_relay_];
   SimContext context{*this, device, faults, FaultsApply(device.config.device)};
@@ -116,6 +121,13 @@ void SimBus::DataByte(uint8_t byte, SimOutput& out) {
   expected_frame_.reset();
   const auto reply = behaviour(context, data_);
   if (!reply) {
+    if (IsRequestFor(device, data_)) {
+      // A line without BREAKs: the program gave the frame up and asks anew.
+      std::vector<uint8_t> frame;
+      frame.swap(data_);
+      Dispatch(frame, line_baud, out);
+      return;
+    }
     if (!expected_frame_) expected_frame_ = std::move(behaviour);
     return;
   }
@@ -139,38 +151,41 @@ void SimBus::ApplyFaults(uint8_t device, SimOutput& out) const {
   out.hang_up = faults.hang_up;
 }
 
+void SimBus::Dispatch(const std::vector<uint8_t>& frame, uint32_t line_baud, SimOutput& out) {
+  const uint8_t device = frame[0];
+  const uint8_t station = frame[1];
+  const uint8_t function = frame[2];
+  for (size_t i = 0; i < devices_.size(); ++i) {
+    SimDevice& relay = devices_[i];
+    if (relay.config.station != station || relay.config.device != device) continue;
+    // At another speed the relay hears only noise.
+    if (relay.config.baud != line_baud) return;
+    if (auto raw = raw_.find(function); raw != raw_.end()) {
+      out.reply = raw->second;
+    } else if (auto f = functions_.find(function); f != functions_.end()) {
+      data_relay_ = i;
+      SimContext context{*this, relay, faults, FaultsApply(device)};
+      out.reply = f->second(context);
+    }
+    if (!out.reply.empty()) ++answered_;
+    ApplyFaults(device, out);
+    return;
+  }
+}
+
 SimOutput SimBus::Receive(std::span<const uint8_t> bytes, uint32_t line_baud) {
   SimOutput out;
   if (loop_echo) out.echo.assign(bytes.begin(), bytes.end());
   for (uint8_t b : bytes) {
     if (expected_frame_) {
-      DataByte(b, out);
+      DataByte(b, line_baud, out);
       continue;
     }
     frame_.push_back(b);
     if (frame_.size() < 4) continue;
-    const uint8_t device = frame_[0];
-    const uint8_t station = frame_[1];
-    const uint8_t function = frame_[2];
-    const bool framed = ByteSum(frame_) == 0;
-    frame_.clear();
-    if (!framed) continue;
-    for (size_t i = 0; i < devices_.size(); ++i) {
-      SimDevice& relay = devices_[i];
-      if (relay.config.station != station || relay.config.device != device) continue;
-      // At another speed the relay hears only noise.
-      if (relay.config.baud != line_baud) break;
-      if (auto raw = raw_.find(function); raw != raw_.end()) {
-        out.reply = raw->second;
-      } else if (auto f = functions_.find(function); f != functions_.end()) {
-        data_relay_ = i;
-        SimContext context{*this, relay, faults, FaultsApply(device)};
-        out.reply = f->second(context);
-      }
-      if (!out.reply.empty()) ++answered_;
-      ApplyFaults(device, out);
-      break;
-    }
+    std::vector<uint8_t> frame;
+    frame.swap(frame_);
+    if (ByteSum(frame) == 0) Dispatch(frame, line_baud, out);
   }
   return out;
 }

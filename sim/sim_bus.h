@@ -109,7 +109,9 @@ class SimBus {
  private:
   void ApplyFaults(uint8_t device, SimOutput& out) const;
   bool FaultsApply(uint8_t device) const;
-  void DataByte(uint8_t byte, SimOutput& out);
+  void DataByte(uint8_t byte, uint32_t line_baud, SimOutput& out);
+  void Dispatch(const std::vector<uint8_t>& frame, uint32_t line_baud, SimOutput& out);
+  bool IsRequestFor(const SimDevice& device, const std::vector<uint8_t>& bytes) const;
 
   std::vector<SimRelayConfig> configs_;
   std::deque<SimDevice> devices_;  // stable addresses for the behaviours

@@ -11,6 +11,7 @@
 #include "device/device_model.h"
 #include "device/parameter_block.h"
 #include "link/device_list.h"
+#include "link/device_session.h"
 #include "link/frame.h"
 #include "link/protocol_log.h"
 
@@ -100,6 +101,8 @@ struct ProgramState {
   ParamState param_state = ParamState::Empty;
   // The first parameter-set query after a load is still to be made.
   bool first_param_set_query_due = false;
+  // Parameter sets, one-by-one events, the control to issue.
+  DeviceSession session;
   // A fatal error asked the main window to close (the normal close follows).
   bool close_requested = false;
   // Length of the last communication parameter text sent (its acknowledgement

@@ -14,7 +14,16 @@ enum class MsgButtons { Ok, YesNo, OkCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Windows the core may ask to be redrawn after it changed their data.
-enum class WindowId { Main, StatusBar, DeviceSelection, ProtocolMonitor, Parameters, Equations };
+enum class WindowId {
+  Main,
+  StatusBar,
+  DeviceSelection,
+  ProtocolMonitor,
+  Parameters,
+  Equations,
+  DigitalEvents,
+  Controls
+};
 
 class UserInterface {
  public:

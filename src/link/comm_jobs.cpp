@@ -226,8 +226,10 @@ void TCommThread::ValidateAndDispatch(bool reset_ack) {
     ErrorReport(requested_function_);
     return;
   }
-  // Handlers see the data block at the start of RxBuffer.
-  std::copy_n(e.rx_buffer.begin() + answer.data_offset, answer.data_count, e.rx_buffer.begin());
+  // Handlers see the data block at the start of RxBuffer, its checksum right after it.
+  const size_t kept = answer.data_offset + answer.data_count < e.rx_count ? answer.data_count + 1
+                                                                          : answer.data_count;
+  std::copy_n(e.rx_buffer.begin() + answer.data_offset, kept, e.rx_buffer.begin());
   e.rx_count = static_cast<uint16_t>(answer.data_count);
   const AnswerHandler* handler = reset_ack ? handlers_.JobHandlerFor(job::kResetWait)
                                            : handlers_.AnswerHandlerFor(answer.function);

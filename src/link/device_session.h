@@ -1,0 +1,38 @@
+#pragma once
+// What the link learns from and asks of the connected device beyond its
+// parameters: parameter sets, events read one by one, the control to issue.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestron {
+
+struct ParameterSetState {
+  bool menu_enabled = false;   // the parameter-set menu
+  bool query_item_enabled = false;
+  bool query_checked = false;  // the cyclic parameter-set query runs
+  int count = 0;               // sets the device has (items 1..count shown)
+  int active = 0;              // 1-8, 0 while unknown
+  bool first_answer_due = true;  // the first answer after a load sets up the menu
+  int requested = 0;           // the set a switch asks for (job 38)
+};
+
+inline constexpr size_t kOneByOneRecordBytes = 18;
+inline constexpr size_t kDigitalEventCapacity = 512;
+
+struct OneByOneEvents {
+  // Records fetched one by one, in order (the digital event table fills from these).
+  std::vector<std::array<uint8_t, kOneByOneRecordBytes>> records;
+  // Lines added to the digital events window.
+  std::vector<std::string> window_lines;
+};
+
+struct DeviceSession {
+  ParameterSetState parameter_sets;
+  OneByOneEvents one_by_one;
+  int selected_control = -1;  // index into the control table for job 11
+};
+
+}  // namespace kestron

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "link/catalogue.h"
+#include "link/device_memory.h"
+#include "support/engine_fixture.h"
+
+namespace kestron {
+namespace {
+
+using testing::EngineFixture;
+using Bytes = std::vector<uint8_t>;
+
+struct DeviceSetup : EngineFixture {
+  explicit DeviceSetup(int sets = 4) {
+    bus.AddRelay({1, 2, "R", "T", 1, 9600, Bytes{1, 2, 3}, sets});
+    state.link.station_code = 1;
+    state.link.device_code = 2;
+    for (const char* name : {"A", "B", "C"}) {
+      TPara_valtozok p;
+      p.name = name;
+      p.type = type_code::kB;
+      state.device.parameters.Add(p);
+    }
+    state.block_lengths.parameters = 3;
+    RegisterCatalogue(handlers);
+  }
+  sim::SimDevice& Relay() { return *bus.Device(1, 2); }
+};
+
+struct DeviceTest : ::testing::Test, DeviceSetup {};
+
+TEST_F(DeviceTest, ParameterSetInformation) {
+  Start();
+  auto& sets = state.session.parameter_sets;
+  Relay().active_set = 1;
+  ASSERT_TRUE(RunJob(job::kParamSetInfo));
+  EXPECT_TRUE(sets.menu_enabled);
+  EXPECT_TRUE(sets.query_checked);
+  EXPECT_EQ(sets.count, 4);
+  EXPECT_EQ(sets.active, 2);
+  EXPECT_TRUE(ui.messages.empty());
+
+  // The device changed its set behind the program's back: the user is asked.
+  Relay().active_set = 3;
+  ui.answers.push_back(MsgAnswer::Yes);
+  ASSERT_TRUE(RunJob(job::kParamSetInfo));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(state.session.parameter_sets.active, 4);
+  EXPECT_EQ(state.param_state, ParamState::FromDevice);  // job 2 read the new set
+}
+
+TEST(ParameterSets, ImpossibleAnswersDisableTheMenu) {
+  struct Case {
+    const char* what;
+    Bytes data;
+  };
+  const Case cases[] = {
+      {"active 3 of 2", {0, 0, 3, 0, 2, 0}},
+      {"a single set", {0, 0, 1, 0, 1, 0}},
+      {"active 0", {0, 0, 0, 0, 4, 0}},
+  };
+  for (const auto& c : cases) {
+    DeviceSetup f;
+    f.state.session.parameter_sets.menu_enabled = true;
+    f.bus.SetScriptedAnswer(28, c.data);
+    f.Start();
+    ASSERT_TRUE(f.RunJob(job::kParamSetInfo)) << c.what;
+    EXPECT_FALSE(f.state.session.parameter_sets.menu_enabled) << c.what;
+    EXPECT_EQ(f.state.session.parameter_sets.count, 0) << c.what;
+  }
+}
+
+TEST(ParameterSets, SwitchingToSetFiveSendsItsFrame) {
+  DeviceSetup f(8);
+  f.Start();
+  f.state.session.parameter_sets.requested = 5;
+  ASSERT_TRUE(f.RunJob(38));
+  EXPECT_EQ(f.Relay().active_set, 4u);
+  EXPECT_TRUE(f.LogHas("> Setting parameter set..."));
+  ASSERT_TRUE(f.RunJob(job::kParamSetInfo));
+  EXPECT_EQ(f.state.session.parameter_sets.active, 5);
+}
+
+TEST_F(DeviceTest, OneByOneEventsAreFetchedAndAcknowledgedUntilNoneIsLeft) {
+  for (uint8_t i = 1; i <= 3; ++i) {
+    Bytes event(19, i);
+    event[0] = 0;  // status: fine
+    Relay().pending_events.push_back(event);
+  }
+  Start();
+  ASSERT_TRUE(RunJob(23));
+  const auto& events = state.session.one_by_one;
+  ASSERT_EQ(events.records.size(), 3u);
+  EXPECT_EQ(events.records[2][0], 3);
+  EXPECT_TRUE(Relay().pending_events.empty());
+  ASSERT_EQ(events.window_lines.size(), 1u);
+  EXPECT_NE(events.window_lines[0].find("      Direredi protokoll szerint:"), std::string::npos);
+  EXPECT_TRUE(LogHas("  No more events"));
+  EXPECT_FALSE(ui.busy);
+}
+
+TEST(OneByOneEvents, BadEventsStopTheReadingWithTheirMessage) {
+  struct Case {
+    const char* what;
+    Bytes event;
+    const char* line;
+    const char* message;
+  };
+  Bytes overflow(19, 5);
+  overflow[0] = 1;
+  Bytes invalid(19, 0);
+  invalid[17] = invalid[18] = 0xFF;
+  const Case cases[] = {
+      {"recorder overflow", overflow, "  ER puffer overflowed", "Az ER túlcsordult."},
+      {"invalid event", invalid, "  ER message is invalid", "Az üzenet érvénytelen."},
+  };
+  for (const auto& c : cases) {
+    DeviceSetup f;
+    f.Relay().pending_events.push_back(c.event);
+    f.Start();
+    ASSERT_TRUE(f.RunJob(23)) << c.what;
+    EXPECT_TRUE(f.LogHas(c.line)) << c.what;
+    EXPECT_EQ(f.ui.Texts(), std::vector<std::string>{c.message}) << c.what;
+    EXPECT_TRUE(f.state.session.one_by_one.records.empty()) << c.what;
+  }
+}
+
+TEST(Controls, TheVerdictOfTheDeviceIsReported) {
+  struct Case {
+    uint8_t verdict;
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0x01, "< Command executed successfully.",
+       "Device acknowledge the execution of control successfull."},
+      {0xFF, "< Unknown command.",
+       "The execution of control was not successfull! The reason of error: the control command "
+       "is unknown."},
+      {0x00, "< Disabled command.",
+       "The execution of control was not successfull! The reason of error: the task can not be "
+       "executed, or the control is forbidden."},
+  };
+  for (const auto& c : cases) {
+    DeviceSetup f;
+    f.state.device.commands.Add({"Open breaker", 2, 7, 0x0102});
+    f.state.session.selected_control = 0;
+    f.Relay().control_verdict = c.verdict;
+    f.Start();
+    ASSERT_TRUE(f.RunJob(11));
+    ASSERT_EQ(f.Relay().controls.size(), 1u);
+    EXPECT_EQ(f.Relay().controls[0], (std::array<uint8_t, 4>{2, 7, 0x02, 0x01}));
+    EXPECT_TRUE(f.LogHas(c.line)) << int{c.verdict};
+    EXPECT_EQ(f.ui.Texts(), std::vector<std::string>{c.message}) << int{c.verdict};
+  }
+}
+
+TEST_F(DeviceTest, ControlWithoutAnAcknowledgement) {
+  state.device.commands.Add({"Reset LEDs", 1, 2, 3});
+  state.session.selected_control = 0;
+  bus.SetFunction(39, [](sim::SimContext& c) { return sim::FramedAnswer(c.device.config, 39, {}); });
+  Start();
+  ASSERT_TRUE(RunJob(11));
+  EXPECT_TRUE(LogHas("< Bad acknowledge."));
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                            "Probably the execution of control was not successfull!  The reason "
+                            "of error: The device was not acknowledged the execution of command."});
+}
+
+TEST_F(DeviceTest, MemoryBlocksAndTheSoftwareInformation) {
+  auto& page = Relay().Page(11);
+  const std::string info = "KFP11_V312.HEX";
+  std::copy(info.begin(), info.end(), page.begin() + 0xFF80);
+  Start();
+  ASSERT_TRUE(TakeOverPort(*engine));
+  const auto block = ReadDeviceBlock(*engine, 11, 0xFF80, 128);
+  ASSERT_TRUE(block.has_value());
+  ASSERT_EQ(block->size(), 128u);
+  const std::string text = SoftwareInformationText(*block, state.messages);
+  EXPECT_EQ(text.rfind("The name of the file: KFP11_V312.HEX", 0), 0u);
+  EXPECT_NE(text.find("\r\nUploader computer name: "), std::string::npos);
+  EXPECT_TRUE(LogHas("> Getting data (000B:FF80"));
+  ReleasePort(*engine);
+  EXPECT_EQ(state.engine.comm_state, 0);
+}
+
+TEST_F(DeviceTest, BlockReadIsRepeatedOnceThenReported) {
+  bus.faults.no_answer = false;
+  Start();
+  ASSERT_TRUE(TakeOverPort(*engine));
+  // The relay goes quiet: both tries find nothing.
+  bus.SetFunction(83, [](sim::SimContext&) { return Bytes{}; });
+  bus.Break();
+  EXPECT_FALSE(ReadDeviceBlock(*engine, 1, 0, 16).has_value());
+  int frame_errors = 0;
+  for (const auto& line : state.log.Lines()) frame_errors += line == "  Frame error!";
+  EXPECT_EQ(frame_errors, 2);
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Error, during the execution of operation !"});
+}
+
+}  // namespace
+}  // namespace kestron
