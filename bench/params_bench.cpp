@@ -13,7 +13,7 @@
 #include "device/description_loader.h"
 #include "link/catalogue.h"
 #include "link/posix_serial.h"
-#include "sim/pty_line.h"
+#include "pty_bench_line.h"
 #include "sim/relay_parameters.h"
 #include "support/engine_fixture.h"
 
@@ -61,42 +61,29 @@ void BM_ParametersOnPty(benchmark::State& bench) {
   auto state = std::make_unique<ProgramState>();
   sim::SimBus bus;
   bus.AddRelay(Relay(baud, Prepare(*state)));
-  sim::PtyRelayLine line(bus);
-  std::string error;
-  if (!line.Open(&error)) {
-    bench.SkipWithError(error.c_str());
+  bench::PtyBenchLine line(bus);
+  if (!line.Ok()) {
+    bench.SkipWithError(line.Error().c_str());
     return;
   }
-  std::atomic<bool> running{true};
-  std::thread server([&] { line.Serve([&] { return running.load(); }); });
-  PortMap map;
-  map.Set(1, line.SlavePath());
-  PosixSerialOpener opener(map);
-  NoServerConnector no_server;
-  SteadyClock clock;
-  struct RealTimeUi : testing::ScriptedUi {
-    void Wait(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  } ui;
   Configure(*state, baud);
   HandlerTable handlers;
   RegisterCatalogue(handlers);
-  TMySerCom port(ui, state->messages, opener, no_server);
+  TMySerCom port(line.ui, state->messages, line.Opener(), line.no_server);
   port.SetStopbits(TStopbits::sb20);
-  TCommThread engine(*state, port, ui, handlers);
+  TCommThread engine(*state, port, line.ui, handlers);
   double wall_ms = 0;
   for (auto _ : bench) {
     state->param_state = ParamState::Empty;
     state->engine.pending_job = job_number;
     const auto start = std::chrono::steady_clock::now();
     DriveEngine(
-        engine, clock, SleepUntilSteady,
+        engine, line.clock, SleepUntilSteady,
         [&] { return state->engine.comm_state == 0 && state->engine.pending_job == 0; }, 120000);
     wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count();
     if (state->param_state != ParamState::FromDevice) bench.SkipWithError("the job failed");
   }
-  running = false;
-  server.join();
   const double floor_ms = SimulatedJobMs(baud, job_number);
   bench.counters["wall_ms"] = wall_ms;
   bench.counters["floor_ms"] = floor_ms;

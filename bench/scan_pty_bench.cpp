@@ -10,7 +10,7 @@
 
 #include "link/posix_serial.h"
 #include "scan_setup.h"
-#include "sim/pty_line.h"
+#include "pty_bench_line.h"
 #include "support/engine_fixture.h"
 
 namespace kestron {
@@ -29,43 +29,28 @@ double SimulatedFloorMs() {
 void BM_ScanElevenCodesOnPty(benchmark::State& bench) {
   sim::SimBus bus;
   bench::AddDemoRelays(bus);
-  sim::PtyRelayLine line(bus);
-  std::string error;
-  if (!line.Open(&error)) {
-    bench.SkipWithError(error.c_str());
+  bench::PtyBenchLine line(bus);
+  if (!line.Ok()) {
+    bench.SkipWithError(line.Error().c_str());
     return;
   }
-  std::atomic<bool> running{true};
-  std::thread server([&] { line.Serve([&] { return running.load(); }); });
-
-  PortMap map;
-  map.Set(1, line.SlavePath());
-  PosixSerialOpener opener(map);
-  NoServerConnector no_server;
-  SteadyClock clock;
-  // The scan step's 50 ms pause must really pass here.
-  struct RealTimeUi : testing::ScriptedUi {
-    void Wait(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  } ui;
   double wall_ms = 0;
   for (auto _ : bench) {
     ProgramState state;
     bench::SetScanRange(state);
     HandlerTable handlers;
-    TMySerCom port(ui, state.messages, opener, no_server);
+    TMySerCom port(line.ui, state.messages, line.Opener(), line.no_server);
     port.SetStopbits(TStopbits::sb20);
-    TCommThread engine(state, port, ui, handlers);
+    TCommThread engine(state, port, line.ui, handlers);
     state.engine.pending_job = job::kScanStart;
     const auto start = std::chrono::steady_clock::now();
     DriveEngine(
-        engine, clock, SleepUntilSteady,
+        engine, line.clock, SleepUntilSteady,
         [&] { return state.engine.comm_state == 0 && state.engine.pending_job == 0; }, 120000);
     wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                   .count();
     if (state.device_list.Count() != 3) bench.SkipWithError("scan did not find the three relays");
   }
-  running = false;
-  server.join();
   const double floor_ms = SimulatedFloorMs();
   bench.counters["wall_ms"] = wall_ms;
   bench.counters["floor_ms"] = floor_ms;

@@ -20,46 +20,36 @@ uint32_t PackedLength(const Table& table, SizeOf size_of) {
   return length;
 }
 
+// Bytes of the integer types; the others take none (or are counted apart).
+uint32_t IntegerBytes(uint8_t type) {
+  switch (type) {
+    case type_code::kC:
+    case type_code::kB:
+      return 1;
+    case type_code::kI:
+    case type_code::kW:
+      return 2;
+    case type_code::kL:
+    case type_code::kU:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 uint32_t ParameterBlockLength(const DeviceTypeModel& model) {
   return PackedLength(model.parameters, [](const TPara_valtozok& p) -> uint32_t {
-    switch (p.type) {
-      case type_code::kC:
-      case type_code::kB:
-        return 1;
-      case type_code::kI:
-      case type_code::kW:
-        return 2;
-      case type_code::kL:
-      case type_code::kU:
-        return 4;
-      case type_code::kS:
-        return static_cast<uint32_t>(p.minimum) % 256;
-      case type_code::kT:
-        return 20;
-      default:
-        return 0;
-    }
+    if (p.type == type_code::kS) return static_cast<uint32_t>(p.minimum) % 256;
+    if (p.type == type_code::kT) return 20;
+    return IntegerBytes(p.type);
   });
 }
 
 uint32_t OnlineBlockLength(const DeviceTypeModel& model) {
-  return PackedLength(model.online_variables, [](const TOnLIne_valtozok& v) -> uint32_t {
-    switch (v.type) {
-      case type_code::kC:
-      case type_code::kB:
-        return 1;
-      case type_code::kI:
-      case type_code::kW:
-        return 2;
-      case type_code::kL:
-      case type_code::kU:
-        return 4;
-      default:
-        return 0;
-    }
-  });
+  return PackedLength(model.online_variables,
+                      [](const TOnLIne_valtozok& v) { return IntegerBytes(v.type); });
 }
 
 }  // namespace kestron
