@@ -36,6 +36,10 @@ struct SimFaults {
   // The answer to the evaluation command 0xF0: 0x00 done, 0x0F parametered
   // by hand, -1 no answer.
   int evaluation_answer = 0x00;
+  // The answer to a password, reset, name or communication parameter frame:
+  // 0x00 taken, another value refused (the relay keeps what it had), -1 no
+  // answer.
+  int frame_ack = 0x00;
 };
 
 // What the line sends back after some bytes from the program.

@@ -13,7 +13,9 @@
 #include "link/device_list.h"
 #include "link/device_session.h"
 #include "link/frame.h"
+#include "link/maintenance_state.h"
 #include "link/protocol_log.h"
+#include "operation/time_handling.h"
 
 namespace kestron {
 
@@ -108,6 +110,9 @@ struct ProgramState {
   // Length of the last communication parameter text sent (its acknowledgement
   // is that long plus 3 in loop mode).
   uint16_t comm_text_length = 0;
+  // Password, rename and communication parameter inputs and results.
+  MaintenanceState maintenance;
+  TimeSettings time;  // time to send and the device time shown
 };
 
 }  // namespace kestron

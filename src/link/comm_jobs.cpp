@@ -49,6 +49,8 @@ constexpr SendJobDef kSendJobs[] = {
     {44, 83, "> Getting data from dev. Station: ", true, true},
 };
 
+constexpr size_t kResetFrameBytes = 5;
+
 const SendJobDef* FindSendJob(uint8_t job_number) {
   for (const auto& def : kSendJobs) {
     if (def.job == job_number) return &def;
@@ -218,9 +220,18 @@ void TCommThread::ValidateAndDispatch(bool reset_ack) {
   ui_.SetBusy(false);
   e.comm_state = job::kCoolDown;
   e.cool_down = 0;
+  // The reset frame is a data frame: round a loop its own five bytes come
+  // back in front of the answer, which itself carries no request echo.
+  bool loop = state_.link.loop_mode;
+  size_t skip = 0;
+  if (reset_ack && loop) {
+    skip = std::min<size_t>(kResetFrameBytes, e.rx_count);
+    loop = false;
+  }
+  std::copy(e.rx_buffer.begin() + skip, e.rx_buffer.begin() + e.rx_count, e.rx_buffer.begin());
+  e.rx_count = static_cast<uint16_t>(e.rx_count - skip);
   const auto answer = ValidateFramedAnswer(std::span<const uint8_t>(e.rx_buffer.data(), e.rx_count),
-                                           addressed_station_, addressed_device_,
-                                           state_.link.loop_mode, state_.log);
+                                           addressed_station_, addressed_device_, loop, state_.log);
   if (!answer.ok) {
     e.comm_state = job::kIdle;
     ErrorReport(requested_function_);

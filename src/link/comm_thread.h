@@ -87,9 +87,10 @@ class TCommThread {
   TMySerCom& Port() { return port_; }
   UserInterface& Ui() { return ui_; }
 
-  // Name and type name of the last successful identification.
-  const std::string& IdentifiedName() const { return identified_name_; }
-  const std::string& IdentifiedType() const { return identified_type_; }
+  // Name and type name of the last identification ("@" after a failed one);
+  // a rename changes the name.
+  const std::string& IdentifiedName() const { return state_.identified.name; }
+  const std::string& IdentifiedType() const { return state_.identified.type_name; }
 
  private:
   void TickBody();
@@ -128,8 +129,6 @@ class TCommThread {
   const HandlerTable& handlers_;
 
   std::array<uint8_t, kRxBufferSize> read_buffer_{};
-  std::string identified_name_;
-  std::string identified_type_;
   uint8_t requested_function_ = 0;  // function of the request in flight
   uint8_t addressed_station_ = 0;
   uint8_t addressed_device_ = 0;

@@ -125,12 +125,9 @@ void TCommThread::CheckDeviceWait() {
   ui_.SetBusy(false);
   const auto answer = ReadIdentification(state_.link.device_code);
   if (answer.ok) {
-    identified_name_ = answer.name;
-    identified_type_ = answer.type_name;
     state_.engine.comp_level = answer.comp_level;
     state_.identified = {answer.name, answer.type_name, answer.comp_level};
   } else {
-    identified_type_ = "@";
     state_.identified.type_name = "@";
     auto code_text = [](uint16_t code) { return std::to_string(code); };
     ShowMessage(std::string(state_.messages.Text(Msg::CheckDeviceFailed)) + " (" +
