@@ -26,6 +26,7 @@ const char* KindText(MsgKind kind) {
 MsgAnswer ConsoleUi::Message(std::string_view text, MsgKind kind, MsgButtons buttons,
                              std::optional<MsgAnswer>) {
   ++messages_;
+  if (kind == MsgKind::Error) ++errors_;
   std::cerr << "kestronctl: " << KindText(kind) << ": " << text;
   MsgAnswer answer = MsgAnswer::Ok;
   switch (buttons) {
@@ -53,7 +54,11 @@ std::optional<std::string> ConsoleUi::PromptText(std::string_view title, std::st
 std::optional<std::string> ConsoleUi::PromptPassword(std::string_view title,
                                                      std::string_view label,
                                                      std::string_view preset) {
-  return PromptText(title, label, preset);
+  if (password_answer) return password_answer;
+  std::cerr << "kestronctl: " << title << ": the device asks for its password: give --password\n";
+  (void)label;
+  (void)preset;
+  return std::nullopt;
 }
 
 void ConsoleUi::Wait(int milliseconds) {

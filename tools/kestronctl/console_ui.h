@@ -23,10 +23,14 @@ class ConsoleUi : public UserInterface {
   void Refresh(WindowId) override {}
 
   int MessageCount() const { return messages_; }
+  int ErrorCount() const { return errors_; }
+  // The answer the password prompt gets (--password); nullopt refuses it.
+  std::optional<std::string> password_answer;
 
  private:
   bool answer_yes_;
   int messages_ = 0;
+  int errors_ = 0;
 };
 
 }  // namespace kestron::ctl

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestronctl/desc_command.h"
+#include "kestronctl/device_command.h"
 #include "kestronctl/params_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
@@ -30,6 +31,11 @@ commands:
   params get -o FILE.PSV [--info TEXT]   read the device's parameters into a parameter file
   params show                           print the device's parameters as its screens show them
   params set -i FILE.PSV                download a parameter file (echo check, device verdict)
+  password get|set DIGITS|clear         the device password (clear needs --service)
+  counters clear                        clear the device's counters (needs --service)
+  rename NAME                           give the device a new name (up to 40 characters)
+  reset                                 reset (acknowledge) the device
+  set-switch N                          make parameter set N active (1-8)
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -42,6 +48,8 @@ options:
   --extra-delay N   extra silent ticks before an answer counts as ended
   --extra-break MS  extra pause after the break, 0-255 ms
   --devices DIR     device library for params (default: the settings' "Device Directory")
+  --password N      the device password, when the device asks for one
+  --service TEXT    the service-mode password (clearing the password and counters)
   --yes             answer questions with yes
   -v, --verbose     print the protocol monitor lines on standard error
 )";
@@ -75,6 +83,15 @@ int main(int argc, char** argv) {
   }
   kestron::ctl::ParamsOptions params;
   size_t first_option = 1;
+  const bool device_command = command == "password" || command == "counters" ||
+                              command == "rename" || command == "reset" || command == "set-switch";
+  std::vector<std::string> words;
+  if (device_command) {
+    // The words up to the first option belong to the command.
+    while (first_option < args.size() && args[first_option].rfind("-", 0) != 0) {
+      words.push_back(args[first_option++]);
+    }
+  }
   if (command == "params") {
     if (args.size() < 2) return Usage("params needs get, show or set");
     params.verb = args[1];
@@ -82,7 +99,7 @@ int main(int argc, char** argv) {
       return Usage("params needs get, show or set");
     }
     first_option = 2;
-  } else if (command != "scan" && command != "identify") {
+  } else if (command != "scan" && command != "identify" && !device_command) {
     return Usage("unknown command: " + command);
   }
   {
@@ -125,6 +142,12 @@ int main(int argc, char** argv) {
       }
     } else if (command == "params" && arg == "--info") {
       if (!value(params.info)) return Usage("--info needs a text");
+    } else if (arg == "--password") {
+      std::string text;
+      if (!value(text)) return Usage("--password needs the password");
+      options.password = text;
+    } else if (arg == "--service") {
+      if (!value(options.service_password)) return Usage("--service needs the service password");
     } else if (arg == "--devices") {
       if (!value(params.devices)) return Usage("--devices needs a folder");
     } else if (arg == "--port") {
@@ -161,6 +184,7 @@ int main(int argc, char** argv) {
   }
   if (options.from > options.to) options.from = options.to;
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
+  if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
   if (command == "params") {
     if (params.verb == "set" && params.file.empty()) return Usage("params set needs -i FILE.PSV");
     return kestron::ctl::RunParams(options, params);

@@ -9,6 +9,7 @@
 #include "device/device_type.h"
 #include "device/field_text.h"
 #include "kestronctl/session.h"
+#include "link/password_gate.h"
 
 namespace kestron::ctl {
 namespace {
@@ -59,6 +60,7 @@ std::tm Now() {
 int RunParams(const LinkOptions& link, const ParamsOptions& params) {
   Session session(link);
   auto& state = session.State();
+  if (link.password) session.Ui().password_answer = link.password;
   if (!session.Start()) return 3;
   const std::string type = session.Identify();
   if (type.empty()) return 1;
@@ -73,6 +75,9 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
       return 4;
     }
     state.param_state = ParamState::FromFile;
+    // A protected device asks for its password before a download.
+    session.RunJob(26);
+    if (!PassDevicePasswordGate(state, session.Ui())) return 1;
     session.RunJob(job::kSetParameters);
     // Only a download the device confirmed is followed by the read-back.
     if (state.param_state != ParamState::FromDevice) return 1;

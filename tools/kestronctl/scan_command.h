@@ -2,6 +2,7 @@
 // kestronctl's link commands: scan a station for devices, identify one.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "link/port_map.h"
@@ -22,6 +23,9 @@ struct LinkOptions {
   uint8_t extra_break = 0;
   bool verbose = false;
   bool yes = false;
+  std::optional<std::string> password;  // answer to the device password question
+  std::string service_password;         // the service-mode password
+
 };
 
 // Exit codes: 0 done, 1 nothing found or the device did not answer, 3 the

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The maintenance commands through the kernel's tty layer: password, rename,
+# parameter set switch, reset, counters; and a download refused without the
+# device password.
+# usage: device_e2e.sh RELAYSIM KESTRONCTL DEVICES_DIR
+set -uo pipefail
+relaysim=$1
+kestronctl=$2
+devices=$3
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+passed=0
+failed=0
+check() {
+  if [[ $2 -eq 0 ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
+
+"$relaysim" --devices "$devices" --sets 4 --relay "1:2:FEEDER PROTECTION F2:KFP11" \
+  --link "$work/line" >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+for _ in $(seq 200); do grep -q '^relaysim: ' "$work/sim.out" 2>/dev/null && break; sleep 0.05; done
+link=(--port "$work/line" --station 1 --device 2 --devices "$devices")
+k() { "$kestronctl" "$@" "${link[@]}" >"$work/out" 2>"$work/err"; }
+
+k password get && grep -qx "no device password" "$work/out"
+check "a new relay has no password" $?
+k password set 1234 && k password get && grep -qx "device password: 1234" "$work/out"
+check "password set, then read back" $?
+k params get -o "$work/p.PSV" && k params set -i "$work/p.PSV"
+[[ $? -eq 1 ]] && grep -q "give --password" "$work/err"
+check "a download needs the device password" $?
+k params set -i "$work/p.PSV" --password 1234
+check "with the password the download goes through" $?
+k rename "BAY 2 INCOMER" && k identify && grep -qx "name: BAY 2 INCOMER" "$work/out"
+check "rename, and the device answers with its new name" $?
+k set-switch 3 --yes && grep -qx "active parameter set: 3 of 4" "$work/out"
+check "set-switch makes set 3 active" $?
+k reset && grep -q "Device reset successful." "$work/err"
+check "reset is acknowledged" $?
+k counters clear; [[ $? -eq 1 ]]
+check "clearing the counters needs the service mode" $?
+k counters clear --service KESTRON && k password clear --service KESTRON && k password get &&
+  grep -qx "no device password" "$work/out"
+check "with the service password the counters and the password are cleared" $?
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

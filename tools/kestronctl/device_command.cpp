@@ -1,0 +1,128 @@
+#include "kestronctl/device_command.h"
+
+#include <charconv>
+#include <iostream>
+
+#include "app/settings.h"
+#include "app/settings_file.h"
+#include "kestronctl/session.h"
+#include "link/password_gate.h"
+
+namespace kestron::ctl {
+namespace {
+
+int Usage(const std::string& problem) {
+  std::cerr << "kestronctl: " << problem << "\n"
+            << "  kestronctl password get|set DIGITS|clear\n"
+            << "  kestronctl counters clear\n"
+            << "  kestronctl rename NAME\n"
+            << "  kestronctl reset\n"
+            << "  kestronctl set-switch N\n";
+  return 2;
+}
+
+// Runs a job and tells whether it ended without an error message.
+bool Ran(Session& session, uint8_t job_number) {
+  const int errors = session.Ui().ErrorCount();
+  session.RunJob(job_number);
+  return session.Ui().ErrorCount() == errors;
+}
+
+// The device password is read first; actions that change the device pass its gate.
+bool PassGate(Session& session) {
+  if (!Ran(session, 26)) return false;
+  return PassDevicePasswordGate(session.State(), session.Ui());
+}
+
+// Clearing the password and the counters needs the service mode.
+bool EnterServiceMode(Session& session, const LinkOptions& link) {
+  auto& state = session.State();
+  if (!link.service_password.empty()) {
+    RegStore store = LoadStoreFile(DefaultSettingsPath());
+    Settings settings;
+    LoadSettings(store, SettingsEnvironment::FromSystem(DefaultDeviceLibrary()), settings);
+    if (ServicePasswordMatches(link.service_password, settings.service_password)) {
+      state.maintenance.service_mode = true;
+      return true;
+    }
+  }
+  session.Ui().Message(state.messages.Text(Msg::ServiceModeRequired), MsgKind::Error,
+                       MsgButtons::Ok, std::nullopt);
+  return false;
+}
+
+}  // namespace
+
+int RunDeviceCommand(const std::string& command, const std::vector<std::string>& words,
+                     const LinkOptions& link) {
+  const std::string verb = words.empty() ? "" : words[0];
+  // Check the words before anything goes on the line.
+  std::optional<std::array<uint8_t, 2>> new_password;
+  int set_number = 0;
+  if (command == "password") {
+    if (verb == "set") {
+      if (words.size() != 2 || !(new_password = NewPasswordBytes(words[1]))) {
+        return Usage("password set takes 1 to 4 digits, each 1 to 4");
+      }
+    } else if ((verb != "get" && verb != "clear") || words.size() != 1) {
+      return Usage("password get, set DIGITS or clear");
+    }
+  } else if (command == "counters") {
+    if (verb != "clear" || words.size() != 1) return Usage("counters clear");
+  } else if (command == "rename") {
+    if (words.size() != 1 || words[0].size() > 40) return Usage("rename takes one name of up to 40 characters");
+  } else if (command == "reset") {
+    if (!words.empty()) return Usage("reset takes no words");
+  } else if (command == "set-switch") {
+    const char* end = verb.data() + verb.size();
+    if (words.size() != 1 || std::from_chars(verb.data(), end, set_number).ptr != end ||
+        set_number < 1 || set_number > 8) {
+      return Usage("set-switch takes a set number 1 to 8");
+    }
+  }
+
+  Session session(link);
+  auto& state = session.State();
+  if (link.password) session.Ui().password_answer = link.password;
+  if (!session.Start()) return 3;
+  if (session.Identify().empty()) return 1;
+
+  if (command == "password" && verb == "get") {
+    if (!Ran(session, 26)) return 1;
+    const auto& password = state.maintenance.device_password;
+    std::cout << (password[0] == 0 || password[1] == 0
+                      ? std::string("no device password")
+                      : "device password: " + DevicePasswordText(password))
+              << '\n';
+    return 0;
+  }
+  if (command == "password" && verb == "set") {
+    if (!PassGate(session)) return 1;
+    state.maintenance.new_password = *new_password;
+    return Ran(session, 27) ? 0 : 1;
+  }
+  if (command == "password" || command == "counters") {
+    if (!EnterServiceMode(session, link)) return 1;
+    return Ran(session, command == "password" ? 28 : 29) ? 0 : 1;
+  }
+  if (command == "rename") {
+    state.maintenance.new_name = words[0];
+    if (!Ran(session, 21)) return 1;
+    return state.identified.name.rfind(words[0], 0) == 0 ? 0 : 1;
+  }
+  if (command == "reset") return Ran(session, 33) ? 0 : 1;
+
+  // set-switch
+  const MsgAnswer sure = session.Ui().Message(
+      state.messages.Text(Msg::SwitchParameterSetConfirm), MsgKind::Confirmation,
+      MsgButtons::YesNo, std::nullopt);
+  if (sure != MsgAnswer::Yes) return 1;
+  state.session.parameter_sets.requested = set_number;
+  if (!Ran(session, 38)) return 1;
+  Ran(session, 37);
+  std::cout << "active parameter set: " << state.session.parameter_sets.active << " of "
+            << state.session.parameter_sets.count << '\n';
+  return state.session.parameter_sets.active == set_number ? 0 : 1;
+}
+
+}  // namespace kestron::ctl
