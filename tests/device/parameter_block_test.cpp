@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "device/parameter_block.h"
+#include "device/parameter_commands.h"
+#include "support/scripted_ui.h"
 
 namespace kestron {
 namespace {
@@ -150,6 +152,35 @@ TEST(ParameterBlock, ResetAndClearEquations) {
   EXPECT_EQ(model.parameters[0].real_value, 0.5);
   EXPECT_EQ(model.parameters[1].value, 10);
   EXPECT_EQ(model.parameters[2].text, "...");
+}
+
+}  // namespace
+}  // namespace kestron
+
+namespace kestron {
+namespace {
+
+TEST(ParameterCommands, AskFirstAndChangeOnlyOnYes) {
+  for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+    ProgramState state;
+    auto w = Param(type_code::kW, 77, 10, 100);
+    state.device.parameters.Add(w);
+    auto t = Param(type_code::kT, 0);
+    t.text = "equation";
+    state.device.parameters.Add(t);
+    state.device.equations = true;
+    testing::ScriptedUi ui;
+    ui.answers = {answer, answer};
+    const bool yes = answer == MsgAnswer::Yes;
+    EXPECT_EQ(ClearEquationsAsked(state, ui), yes);
+    EXPECT_EQ(state.device.parameters[1].text == std::string(21, '\0'), yes);
+    EXPECT_EQ(ResetParametersAsked(state, ui), yes);
+    EXPECT_EQ(state.device.parameters[0].value, yes ? 10 : 77);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "All equtations vill be reset. Do you want to continue?");
+    EXPECT_EQ(ui.messages[1].text.rfind("All parameters and equtations vill be reset.", 0), 0u);
+    EXPECT_EQ(ui.messages[1].buttons, MsgButtons::YesNo);
+  }
 }
 
 }  // namespace
