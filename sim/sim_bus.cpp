@@ -57,6 +57,20 @@ void SimBus::AddRelay(SimRelayConfig relay) {
   device.config = relay;
   const int sets = std::clamp(relay.parameter_sets, 1, 8);
   device.parameter_sets.assign(static_cast<size_t>(sets), relay.parameter_block);
+  // The software information block: file name, its date and size, upload
+  // date, uploader computer, in fields of 56, 40, 16 and 16 bytes.
+  auto& page = device.Page(11);
+  size_t at = 0xFF80;
+  for (const auto& [text, width] : std::initializer_list<std::pair<std::string, size_t>>{
+           {relay.type_name + "_FW312.HEX", 56},
+           {"2026.03.14 09:12  196608 bytes", 40},
+           {"2026.04.02 15:40", 16},
+           {"SERVICE-LAPTOP", 16}}) {
+    std::string field = text.substr(0, width);
+    field.resize(width, ' ');
+    std::copy(field.begin(), field.end(), page.begin() + static_cast<long>(at));
+    at += width;
+  }
   configs_.push_back(std::move(relay));
   devices_.push_back(std::move(device));
 }
@@ -155,6 +169,17 @@ void SimBus::Dispatch(const std::vector<uint8_t>& frame, uint32_t line_baud, Sim
   const uint8_t device = frame[0];
   const uint8_t station = frame[1];
   const uint8_t function = frame[2];
+  if (device == kBroadcastCode && station == kBroadcastCode) {
+    // Every relay at the line's speed hears a broadcast; none answers it.
+    const auto f = functions_.find(function);
+    for (size_t i = 0; f != functions_.end() && i < devices_.size(); ++i) {
+      if (devices_[i].config.baud != line_baud) continue;
+      data_relay_ = i;
+      SimContext context{*this, devices_[i], faults, FaultsApply(devices_[i].config.device)};
+      f->second(context);
+    }
+    return;
+  }
   for (size_t i = 0; i < devices_.size(); ++i) {
     SimDevice& relay = devices_[i];
     if (relay.config.station != station || relay.config.device != device) continue;

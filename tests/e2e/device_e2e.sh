@@ -48,5 +48,9 @@ k counters clear --service KESTRON && k password clear --service KESTRON && k pa
   grep -qx "no device password" "$work/out"
 check "with the service password the counters and the password are cleared" $?
 
+k swinfo && grep -q "^The name of the file: KFP11_FW312.HEX" "$work/out" &&
+  grep -q "^Uploader computer name: SERVICE-LAPTOP" "$work/out"
+check "swinfo reads the software information block from the device memory" $?
+
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/settings_file.h"
 #include "kestronctl/session.h"
+#include "link/device_memory.h"
 #include "link/password_gate.h"
 
 namespace kestron::ctl {
@@ -17,7 +18,8 @@ int Usage(const std::string& problem) {
             << "  kestronctl counters clear\n"
             << "  kestronctl rename NAME\n"
             << "  kestronctl reset\n"
-            << "  kestronctl set-switch N\n";
+            << "  kestronctl set-switch N\n"
+            << "  kestronctl swinfo\n";
   return 2;
 }
 
@@ -73,6 +75,8 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
     if (words.size() != 1 || words[0].size() > 40) return Usage("rename takes one name of up to 40 characters");
   } else if (command == "reset") {
     if (!words.empty()) return Usage("reset takes no words");
+  } else if (command == "swinfo") {
+    if (!words.empty()) return Usage("swinfo takes no words");
   } else if (command == "set-switch") {
     const char* end = verb.data() + verb.size();
     if (words.size() != 1 || std::from_chars(verb.data(), end, set_number).ptr != end ||
@@ -111,6 +115,14 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
     return state.identified.name.rfind(words[0], 0) == 0 ? 0 : 1;
   }
   if (command == "reset") return Ran(session, 33) ? 0 : 1;
+  if (command == "swinfo") {
+    if (!TakeOverPort(session.Engine())) return 1;
+    const auto block = ReadDeviceBlock(session.Engine(), 11, 0xFF80, 128);
+    ReleasePort(session.Engine());
+    if (!block) return 1;
+    std::cout << SoftwareInformationText(*block, state.messages);
+    return 0;
+  }
 
   // set-switch
   const MsgAnswer sure = session.Ui().Message(

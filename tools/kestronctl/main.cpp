@@ -36,6 +36,7 @@ commands:
   rename NAME                           give the device a new name (up to 40 characters)
   reset                                 reset (acknowledge) the device
   set-switch N                          make parameter set N active (1-8)
+  swinfo                                the software information stored in the device
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
   kestron::ctl::ParamsOptions params;
   size_t first_option = 1;
   const bool device_command = command == "password" || command == "counters" ||
-                              command == "rename" || command == "reset" || command == "set-switch";
+                              command == "rename" || command == "reset" || command == "set-switch" ||
+                              command == "swinfo";
   std::vector<std::string> words;
   if (device_command) {
     // The words up to the first option belong to the command.
