@@ -52,5 +52,8 @@ k swinfo && grep -q "^The name of the file: KFP11_FW312.HEX" "$work/out" &&
   grep -q "^Uploader computer name: SERVICE-LAPTOP" "$work/out"
 check "swinfo reads the software information block from the device memory" $?
 
+k time set --at "2031-02-03 04:05:06" && k time get && grep -q "^03.02.2031  04:05:0" "$work/out"
+check "time set --at sets the device clock (the typed time plus two seconds)" $?
+
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

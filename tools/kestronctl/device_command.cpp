@@ -1,6 +1,7 @@
 #include "kestronctl/device_command.h"
 
 #include <charconv>
+#include <cstdio>
 #include <iostream>
 
 #include "app/settings.h"
@@ -8,6 +9,7 @@
 #include "kestronctl/session.h"
 #include "link/device_memory.h"
 #include "link/password_gate.h"
+#include "operation/time_handling.h"
 
 namespace kestron::ctl {
 namespace {
@@ -19,7 +21,8 @@ int Usage(const std::string& problem) {
             << "  kestronctl rename NAME\n"
             << "  kestronctl reset\n"
             << "  kestronctl set-switch N\n"
-            << "  kestronctl swinfo\n";
+            << "  kestronctl swinfo\n"
+            << "  kestronctl time get | time set [--at \"YYYY-MM-DD hh:mm:ss\"] [--all]\n";
   return 2;
 }
 
@@ -61,6 +64,7 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
   // Check the words before anything goes on the line.
   std::optional<std::array<uint8_t, 2>> new_password;
   int set_number = 0;
+  std::optional<std::tm> custom_time;
   if (command == "password") {
     if (verb == "set") {
       if (words.size() != 2 || !(new_password = NewPasswordBytes(words[1]))) {
@@ -75,6 +79,17 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
     if (words.size() != 1 || words[0].size() > 40) return Usage("rename takes one name of up to 40 characters");
   } else if (command == "reset") {
     if (!words.empty()) return Usage("reset takes no words");
+  } else if (command == "time") {
+    if (words.size() != 1 || (verb != "get" && verb != "set")) return Usage("time get or time set");
+    if (!link.time_at.empty()) {
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+      char tail = 0;
+      if (std::sscanf(link.time_at.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &se,
+                      &tail) != 6 ||
+          !(custom_time = CivilDateTime(y, mo, d, h, mi, se))) {
+        return Usage("--at takes a real date and time as \"YYYY-MM-DD hh:mm:ss\"");
+      }
+    }
   } else if (command == "swinfo") {
     if (!words.empty()) return Usage("swinfo takes no words");
   } else if (command == "set-switch") {
@@ -115,6 +130,19 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
     return state.identified.name.rfind(words[0], 0) == 0 ? 0 : 1;
   }
   if (command == "reset") return Ran(session, 33) ? 0 : 1;
+  if (command == "time" && verb == "get") {
+    if (!Ran(session, 3)) return 1;
+    std::cout << state.time.device_time_text << '\n';
+    return 0;
+  }
+  if (command == "time") {
+    if (!PassGate(session)) return 1;
+    if (custom_time) {
+      state.time.mode = TimeMode::CustomTime;
+      state.time.custom = *custom_time;
+    }
+    return Ran(session, link.time_all ? 35 : 4) ? 0 : 1;
+  }
   if (command == "swinfo") {
     if (!TakeOverPort(session.Engine())) return 1;
     const auto block = ReadDeviceBlock(session.Engine(), 11, 0xFF80, 128);

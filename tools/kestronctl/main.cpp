@@ -37,6 +37,9 @@ commands:
   reset                                 reset (acknowledge) the device
   set-switch N                          make parameter set N active (1-8)
   swinfo                                the software information stored in the device
+  time get                              the device's clock
+  time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
+                                        --all sets every device of the line at once
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
   size_t first_option = 1;
   const bool device_command = command == "password" || command == "counters" ||
                               command == "rename" || command == "reset" || command == "set-switch" ||
-                              command == "swinfo";
+                              command == "swinfo" || command == "time";
   std::vector<std::string> words;
   if (device_command) {
     // The words up to the first option belong to the command.
@@ -148,6 +151,10 @@ int main(int argc, char** argv) {
       std::string text;
       if (!value(text)) return Usage("--password needs the password");
       options.password = text;
+    } else if (command == "time" && arg == "--at") {
+      if (!value(options.time_at)) return Usage("--at needs \"YYYY-MM-DD hh:mm:ss\"");
+    } else if (command == "time" && (arg == "--all" || arg == "--pc")) {
+      options.time_all = options.time_all || arg == "--all";
     } else if (arg == "--service") {
       if (!value(options.service_password)) return Usage("--service needs the service password");
     } else if (arg == "--devices") {

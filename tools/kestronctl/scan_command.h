@@ -25,6 +25,8 @@ struct LinkOptions {
   bool yes = false;
   std::optional<std::string> password;  // answer to the device password question
   std::string service_password;         // the service-mode password
+  std::string time_at;                  // time set --at "YYYY-MM-DD hh:mm:ss"
+  bool time_all = false;                // time set --all: every device at once
 
 };
 
