@@ -80,6 +80,19 @@ TEST(ParameterSets, SwitchingToSetFiveSendsItsFrame) {
   EXPECT_TRUE(f.LogHas("> Setting parameter set..."));
   ASSERT_TRUE(f.RunJob(job::kParamSetInfo));
   EXPECT_EQ(f.state.session.parameter_sets.active, 5);
+
+  // The frame itself, as the relay heard it.
+  Bytes heard;
+  f.bus.SetFunction(29, [&heard](sim::SimContext& c) {
+    c.bus.ExpectDataFrame([&heard](sim::SimContext&, const Bytes& frame) -> std::optional<Bytes> {
+      if (frame.size() < 5) return std::nullopt;
+      heard = frame;
+      return Bytes{};
+    });
+    return sim::FramedAnswer(c.device.config, 29, {});
+  });
+  ASSERT_TRUE(f.RunJob(38));
+  EXPECT_EQ(heard, (Bytes{0x02, 0x00, 0x05, 0x00, 0xF9}));
 }
 
 TEST_F(DeviceTest, OneByOneEventsAreFetchedAndAcknowledgedUntilNoneIsLeft) {
