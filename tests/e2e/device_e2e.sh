@@ -7,24 +7,11 @@ set -uo pipefail
 relaysim=$1
 kestronctl=$2
 devices=$3
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-failed=0
-check() {
-  if [[ $2 -eq 0 ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
-}
+source "$(dirname "$0")/lib.sh"
 
-"$relaysim" --devices "$devices" --sets 4 --relay "1:2:FEEDER PROTECTION F2:KFP11" \
-  --link "$work/line" >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-for _ in $(seq 200); do grep -q '^relaysim: ' "$work/sim.out" 2>/dev/null && break; sleep 0.05; done
-link=(--port "$work/line" --station 1 --device 2 --devices "$devices")
+start_sim line --devices "$devices" --sets 4 --relay "1:2:FEEDER PROTECTION F2:KFP11" || exit 1
+# Two extra silent ticks keep a busy test machine from cutting answers short.
+link=(--port "$work/line" --station 1 --device 2 --devices "$devices" --extra-delay 2)
 k() { "$kestronctl" "$@" "${link[@]}" >"$work/out" 2>"$work/err"; }
 
 k password get && grep -qx "no device password" "$work/out"
@@ -55,5 +42,4 @@ check "swinfo reads the software information block from the device memory" $?
 k time set --at "2031-02-03 04:05:06" && k time get && grep -q "^03.02.2031  04:05:0" "$work/out"
 check "time set --at sets the device clock (the typed time plus two seconds)" $?
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

@@ -6,24 +6,11 @@ set -uo pipefail
 relaysim=$1
 kestronctl=$2
 devices=$3
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-failed=0
-check() {
-  if [[ $2 -eq 0 ]]; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi
-}
+source "$(dirname "$0")/lib.sh"
 
-"$relaysim" --devices "$devices" --relay "2:4:MOTOR PROTECTION M4:KMP41" --link "$work/line" \
-  >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-for _ in $(seq 200); do grep -q '^relaysim: ' "$work/sim.out" 2>/dev/null && break; sleep 0.05; done
-link=(--port "$work/line" --station 2 --device 4 --devices "$devices")
+start_sim line --devices "$devices" --relay "2:4:MOTOR PROTECTION M4:KMP41" || exit 1
+# Two extra silent ticks keep a busy test machine from cutting answers short.
+link=(--port "$work/line" --station 2 --device 4 --devices "$devices" --extra-delay 2)
 
 "$kestronctl" params get "${link[@]}" -o "$work/first.PSV" --info "as delivered" >/dev/null 2>"$work/get.err"
 check "params get writes the parameter file" $?
@@ -51,5 +38,4 @@ check "a second get returns the changed block" $?
 grep -q '^EnI2 *N  On$' "$work/show.out"
 check "params show prints the values as the screens show them" $?
 
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+finish

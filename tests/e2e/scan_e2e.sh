@@ -6,38 +6,7 @@
 set -uo pipefail
 relaysim=$1
 kestronctl=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-passed=0
-check() {  # check NAME CONDITION-RESULT
-  if [[ $2 -eq 0 ]]; then
-    passed=$((passed + 1))
-    echo "ok: $1"
-  else
-    failures=$((failures + 1))
-    echo "FAILED: $1"
-  fi
-}
-
-start_sim() {  # start_sim NAME ARGS...
-  local name=$1
-  shift
-  "$relaysim" --link "$work/$name" "$@" >"$work/$name.out" 2>"$work/$name.err" &
-  pids+=($!)
-  for _ in $(seq 200); do
-    grep -q '^relaysim: ' "$work/$name.out" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  echo "relaysim $name did not start:"
-  cat "$work/$name.err"
-  return 1
-}
+source "$(dirname "$0")/lib.sh"
 
 # Three relays at 9600 baud, scanned at 9600.
 start_sim line1 --relay "1:1:FEEDER PROTECTION F1:KFP11" --relay "1:2:TRANSFORMER DIFF T2:KTD21" \
@@ -86,5 +55,4 @@ rc=$?
 [[ $rc -eq 3 ]] && grep -q "Opening of communication port was not successfull" "$work/reopen.err"
 check "the port that disappeared cannot be opened again" $?
 
-echo "$passed passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish
