@@ -29,8 +29,7 @@ void OnCommandPrepared(AnswerContext& c) {
   frame[6] = Checksum(std::span<const uint8_t>(frame.data(), 6));
   engine.ResetReceive(static_cast<uint16_t>(
       std::min<uint64_t>(uint64_t{state.engine.baud_ticks} + state.link.extra_delay, 0xFFFF)));
-  const int written = engine.Port().Write(frame.data(), static_cast<int>(frame.size()));
-  if (written > 0) state.log.counters.bytes_sent += static_cast<uint32_t>(written);
+  engine.WriteCounted(frame);
   state.log.Add("  Waiting for acknowledgement.");
   state.engine.comm_state = job::kCommandAck;
 }

@@ -23,10 +23,7 @@ uint16_t AckTickLimit(const ProgramState& state, uint32_t extra) {
       uint64_t{state.engine.baud_ticks} + state.link.extra_delay + extra, 0xFFFF));
 }
 
-void WriteFrame(TCommThread& engine, std::span<const uint8_t> frame) {
-  const int written = engine.Port().Write(frame.data(), static_cast<int>(frame.size()));
-  if (written > 0) engine.State().log.counters.bytes_sent += static_cast<uint32_t>(written);
-}
+void WriteFrame(TCommThread& engine, std::span<const uint8_t> frame) { engine.WriteCounted(frame); }
 
 // Ends an acknowledgement wait: the engine is free again.
 void AckDone(TCommThread& engine) {

@@ -41,8 +41,7 @@ std::vector<uint8_t> TryBlock(TCommThread& engine, uint16_t page, uint16_t addre
                                  0x00,
                                  0};
   request[8] = Checksum(std::span<const uint8_t>(request.data(), 8));
-  const int written = port.Write(request.data(), static_cast<int>(request.size()));
-  if (written > 0) state.log.counters.bytes_sent += static_cast<uint32_t>(written);
+  engine.WriteCounted(request);
   state.log.AddHexDump(">", request);
   state.engine.rx_count = 0;
   const int limit = state.engine.baud_ticks * 3 + static_cast<int>(std::min<uint32_t>(

@@ -68,9 +68,8 @@ void OnDownloadAnnounced(AnswerContext& c) {
   const auto stream = DownloadStream(sent.View());
   // The stream goes out in pieces of 64 bytes, the checksum with the last one.
   for (size_t at = 0; at < stream.size(); at += 64) {
-    const int count = static_cast<int>(std::min<size_t>(64, stream.size() - at));
-    const int written = engine.Port().Write(stream.data() + at, count);
-    if (written > 0) state.log.counters.bytes_sent += static_cast<uint32_t>(written);
+    const size_t count = std::min<size_t>(64, stream.size() - at);
+    engine.WriteCounted(std::span<const uint8_t>(stream.data() + at, count));
   }
   if (state.log.Enabled()) {
     for (auto& line : DownloadStreamLog(stream)) state.log.Add(std::move(line));
@@ -119,7 +118,7 @@ void OnDownloadEcho(AnswerContext& c) {
   state.log.Add("< Received block is OK.");
   engine.ResetReceive(270);
   const uint8_t evaluate = 0xF0;
-  if (engine.Port().Write(&evaluate, 1) > 0) ++counters.bytes_sent;
+  engine.WriteCounted(std::span<const uint8_t>(&evaluate, 1));
   state.log.Add("> Sending evaulation command: #F0");
   state.log.Add("? Waiting for device ack...");
   state.engine.comm_state = job::kEvaluationAck;

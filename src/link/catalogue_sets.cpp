@@ -62,8 +62,7 @@ void OnSwitchAnnounced(AnswerContext& c) {
   const int set = state.session.parameter_sets.requested;
   const uint8_t frame[5] = {0x02, 0x00, static_cast<uint8_t>(set), 0x00,
                             static_cast<uint8_t>(254 - set)};
-  const int written = engine.Port().Write(frame, 5);
-  if (written > 0) state.log.counters.bytes_sent += static_cast<uint32_t>(written);
+  engine.WriteCounted(frame);
   engine.Ui().Wait(200);
   engine.Port().PurgeIn();
   state.access_log.Write(std::string(state.messages.Text(Msg::SwitchingToParameterSet)) +

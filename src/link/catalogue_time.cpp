@@ -16,8 +16,7 @@ namespace {
 void SendTimeFrame(TCommThread& engine) {
   auto& state = engine.State();
   const TimeFrame frame = BuildTimeFrame(TimeToSend(state.time, engine.Ui(), state.log));
-  const int written = engine.Port().Write(frame.data(), static_cast<int>(frame.size()));
-  if (written > 0) state.log.counters.bytes_sent += static_cast<uint32_t>(written);
+  engine.WriteCounted(frame);
   state.log.AddHexDump(">", frame);
 }
 

@@ -126,6 +126,11 @@ void TCommThread::SendStep() {
   }
 }
 
+void TCommThread::WriteCounted(std::span<const uint8_t> bytes) {
+  const int written = port_.Write(bytes.data(), static_cast<int>(bytes.size()));
+  if (written > 0) state_.log.counters.bytes_sent += static_cast<uint32_t>(written);
+}
+
 void TCommThread::ResetReceive(uint16_t tick_limit) {
   auto& e = state_.engine;
   e.rx_count = 0;

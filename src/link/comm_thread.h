@@ -78,6 +78,9 @@ class TCommThread {
   // on the following ticks.
   void StartRequest(uint8_t station, uint8_t device, uint8_t function);
 
+  // Writes a data frame to the port and counts the bytes sent.
+  void WriteCounted(std::span<const uint8_t> bytes);
+
   // Clears the receive side and sets the answer time-out for a new wait.
   void ResetReceive(uint16_t tick_limit);
 
