@@ -15,4 +15,8 @@ std::optional<std::vector<uint8_t>> DefaultParameterBlock(const std::string& dev
                                                           const std::string& type_name,
                                                           std::string* source = nullptr);
 
+// The size of the on-line block the description's relay sends (filled with
+// zeros); nullopt when no description loads.
+std::optional<size_t> OnlineBlockSize(const std::string& devices_dir, const std::string& type_name);
+
 }  // namespace kestron::sim

@@ -248,7 +248,11 @@ int main(int argc, char** argv) {
     }
     relay.parameter_sets = options->sets;
     sources.push_back(source);
+    const auto online = kestron::sim::OnlineBlockSize(options->devices, relay.type_name);
+    const uint8_t station = relay.station;
+    const uint8_t device = relay.device;
     bus.AddRelay(std::move(relay));
+    if (online) bus.Device(station, device)->online_block.assign(*online, 0);
   }
   bus.faults = options->faults;
   bus.loop_echo = options->loop;

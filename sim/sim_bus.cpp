@@ -50,6 +50,8 @@ SimBus::SimBus() {
   RegisterTimeFunctions(*this);
   RegisterMaintenanceFunctions(*this);
   RegisterEventAndControlFunctions(*this);
+  RegisterEventBlockFunctions(*this);
+  RegisterOnlineFunctions(*this);
 }
 
 void SimBus::AddRelay(SimRelayConfig relay) {

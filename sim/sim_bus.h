@@ -141,5 +141,7 @@ void RegisterParameterFunctions(SimBus& bus);
 void RegisterTimeFunctions(SimBus& bus);
 void RegisterMaintenanceFunctions(SimBus& bus);
 void RegisterEventAndControlFunctions(SimBus& bus);
+void RegisterEventBlockFunctions(SimBus& bus);
+void RegisterOnlineFunctions(SimBus& bus);
 
 }  // namespace kestron::sim

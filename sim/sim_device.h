@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/sim_event_log.h"
 #include "sim/sim_relay_config.h"
 
 namespace kestron::sim {
@@ -32,8 +33,12 @@ struct SimDevice {
   bool restarted = false;
   bool upload_mode = false;
 
+  // The on-line block it answers function 0 with; empty: no on-line data.
+  std::vector<uint8_t> online_block;
+
   // One-by-one digital events still to give (19 data bytes each: status and record).
   std::deque<std::vector<uint8_t>> pending_events;
+  SimEventLog event_log = SampleEventLog();  // events given in blocks
   // Controls received: the four table bytes of each command frame.
   std::vector<std::array<uint8_t, 4>> controls;
   // The status byte a command frame is answered with (0xFF unknown, 0 forbidden).

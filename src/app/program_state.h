@@ -10,11 +10,13 @@
 #include "app/messages.h"
 #include "device/device_model.h"
 #include "device/parameter_block.h"
+#include "events/event_tables.h"
 #include "link/device_list.h"
 #include "link/device_session.h"
 #include "link/frame.h"
 #include "link/maintenance_state.h"
 #include "link/protocol_log.h"
+#include "operation/online_data.h"
 #include "operation/time_handling.h"
 
 namespace kestron {
@@ -113,6 +115,8 @@ struct ProgramState {
   // Password, rename and communication parameter inputs and results.
   MaintenanceState maintenance;
   TimeSettings time;  // time to send and the device time shown
+  EventTables events;  // evaluated and digital events as received or loaded
+  OnlineState online;  // the last on-line block and its freshness
 };
 
 }  // namespace kestron

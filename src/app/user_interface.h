@@ -22,7 +22,9 @@ enum class WindowId {
   Parameters,
   Equations,
   DigitalEvents,
-  Controls
+  Controls,
+  Online,
+  EvaluatedEvents
 };
 
 class UserInterface {

@@ -48,8 +48,10 @@ uint32_t ParameterBlockLength(const DeviceTypeModel& model) {
 }
 
 uint32_t OnlineBlockLength(const DeviceTypeModel& model) {
-  return PackedLength(model.online_variables,
-                      [](const TOnLIne_valtozok& v) { return IntegerBytes(v.type); });
+  return PackedLength(model.online_variables, [](const TOnLIne_valtozok& v) -> uint32_t {
+    if (v.type == type_code::kS) return static_cast<uint32_t>(v.value) % 256;
+    return IntegerBytes(v.type);
+  });
 }
 
 }  // namespace kestron

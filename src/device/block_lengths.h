@@ -13,7 +13,7 @@ namespace kestron {
 uint32_t ParameterBlockLength(const DeviceTypeModel& model);
 
 // Bytes of the on-line block: "C" and "B" 1, "I" and "W" 2, "L" and "U" 4,
-// "N" runs packed; "R" and "S" count nothing.
+// "N" runs packed, "S" its length modulo 256; "R" counts nothing.
 uint32_t OnlineBlockLength(const DeviceTypeModel& model);
 
 }  // namespace kestron

@@ -10,6 +10,8 @@ void RegisterCatalogue(HandlerTable& table) {
   RegisterEventHandlers(table);
   RegisterControlHandlers(table);
   RegisterMemoryHandlers(table);
+  RegisterEventBlockHandlers(table);
+  RegisterOnlineHandlers(table);
 }
 
 }  // namespace kestron

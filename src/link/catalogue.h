@@ -17,6 +17,8 @@ void RegisterParameterSetHandlers(HandlerTable& table);
 void RegisterEventHandlers(HandlerTable& table);
 void RegisterControlHandlers(HandlerTable& table);
 void RegisterMemoryHandlers(HandlerTable& table);
+void RegisterEventBlockHandlers(HandlerTable& table);
+void RegisterOnlineHandlers(HandlerTable& table);
 
 // Ticks that cover a download stream's way to the device and the start of
 // its echo at the engine's tick of 50 ms.

@@ -33,6 +33,7 @@ struct DeviceSession {
   ParameterSetState parameter_sets;
   OneByOneEvents one_by_one;
   int selected_control = -1;  // index into the control table for job 11
+  int event_reloads = 0;      // event requests repeated in a row for a changed pointer
 };
 
 }  // namespace kestron

@@ -1,0 +1,59 @@
+// Getting the on-line data: the answer's length field decides whether the
+// block is taken; a taken block is decoded, evaluated and shown.
+
+#include "link/catalogue.h"
+#include "link/comm_thread.h"
+#include "logic/formula_evaluator.h"
+#include "operation/online_data.h"
+
+namespace kestron {
+namespace {
+
+// A fatal outcome: the message box, then the main window closes.
+void Stop(TCommThread& engine, const std::string& message) {
+  auto& state = engine.State();
+  state.engine.comm_state = job::kIdle;
+  engine.ShowMessage(message, MsgKind::Error);
+  state.close_requested = true;
+  engine.Ui().Refresh(WindowId::Main);
+}
+
+// Answer to "get on-line data": 16-bit length L, then L bytes.
+void OnOnlineData(AnswerContext& c) {
+  TCommThread& engine = c.engine;
+  auto& state = engine.State();
+  const auto data = c.data;
+  const size_t declared = data.size() >= 2 ? (data[0] | (data[1] << 8)) : 0;
+  if (data.size() >= 2 && declared == 0) {
+    state.log.Add("< Zero On-Line block length");
+    return;
+  }
+  if (data.size() < 2 || declared != data.size() - 2) {
+    ++state.log.counters.frame_errors;
+    state.log.Add("< Incorrect On-Line block length");
+    return;
+  }
+  StoreOnlineBlock(state.online, data.subspan(2), state.engine.baud_ticks, state.link.extra_delay);
+  const auto decoded = DecodeOnlineBlock(state.device, state.online.block);
+  if (!decoded.lengths_match) {
+    Stop(engine, OnlineLengthMismatchText(state.messages, decoded));
+    return;
+  }
+  UserInterface& ui = engine.Ui();
+  const auto outcome =
+      EvaluateAllOnline(state.device, state.messages, [&ui] { ui.ProcessMessages(); });
+  if (outcome.StopsProgram()) {
+    Stop(engine, *outcome.error_message);
+    return;
+  }
+  ui.Refresh(WindowId::Online);
+  state.engine.comm_state = job::kIdle;
+}
+
+}  // namespace
+
+void RegisterOnlineHandlers(HandlerTable& table) {
+  table.SetAnswerHandler(0, OnOnlineData);
+}
+
+}  // namespace kestron
