@@ -10,6 +10,7 @@
 
 #include "kestronctl/desc_command.h"
 #include "kestronctl/device_command.h"
+#include "kestronctl/live_command.h"
 #include "kestronctl/params_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
@@ -37,6 +38,9 @@ commands:
   reset                                 reset (acknowledge) the device
   set-switch N                          make parameter set N active (1-8)
   swinfo                                the software information stored in the device
+  online                                the on-line values once, as the on-line screens show them
+  events all|new                        the evaluated events, each with its values
+  digital all|new                       the digital event list
   time get                              the device's clock
   time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
                                         --all sets every device of the line at once
@@ -90,8 +94,9 @@ int main(int argc, char** argv) {
   const bool device_command = command == "password" || command == "counters" ||
                               command == "rename" || command == "reset" || command == "set-switch" ||
                               command == "swinfo" || command == "time";
+  const bool live_command = command == "online" || command == "events" || command == "digital";
   std::vector<std::string> words;
-  if (device_command) {
+  if (device_command || live_command) {
     // The words up to the first option belong to the command.
     while (first_option < args.size() && args[first_option].rfind("-", 0) != 0) {
       words.push_back(args[first_option++]);
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
       return Usage("params needs get, show or set");
     }
     first_option = 2;
-  } else if (command != "scan" && command != "identify" && !device_command) {
+  } else if (command != "scan" && command != "identify" && !device_command && !live_command) {
     return Usage("unknown command: " + command);
   }
   {
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
   if (options.from > options.to) options.from = options.to;
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
+  if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
   if (command == "params") {
     if (params.verb == "set" && params.file.empty()) return Usage("params set needs -i FILE.PSV");
     return kestron::ctl::RunParams(options, params);

@@ -1,0 +1,94 @@
+#include "kestronctl/live_command.h"
+
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+
+#include "device/device_type.h"
+#include "device/field_text.h"
+#include "events/evaluated_events.h"
+#include "kestronctl/session.h"
+
+namespace kestron::ctl {
+namespace {
+
+// The first field of the kind that names the evaluator, or a plain one.
+TScreen_field FieldFor(const FixedTable<TScreen_field, 1000>& fields, const std::string& name) {
+  for (const auto& f : fields) {
+    if (f.variable == name) return f;
+  }
+  TScreen_field plain;
+  plain.variable = name;
+  plain.width = 1;
+  plain.decimals = 2;
+  return plain;
+}
+
+std::string Trimmed(std::string text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void PrintEvaluators(const FixedTable<TOnLine_kiertekelo, 1000>& evaluators,
+                     const FixedTable<TScreen_field, 1000>& fields, const DeviceTypeModel& model,
+                     bool events) {
+  for (const auto& e : evaluators) {
+    const TScreen_field field = FieldFor(fields, e.name);
+    const std::string text = events ? EventFieldText(field, e, model, false, true)
+                                    : OnlineFieldText(field, e, model, false);
+    std::cout << "  " << std::left << std::setw(22) << e.name << Trimmed(text) << '\n';
+  }
+}
+
+}  // namespace
+
+int RunLiveCommand(const std::string& command, const std::vector<std::string>& words,
+                   const LinkOptions& link, const std::string& devices) {
+  const std::string verb = words.empty() ? "" : words[0];
+  if (command == "online" ? !words.empty()
+                          : (words.size() != 1 || (verb != "all" && verb != "new"))) {
+    std::cerr << "kestronctl: online | events all|new | digital all|new\n";
+    return 2;
+  }
+  Session session(link);
+  auto& state = session.State();
+  if (!session.Start()) return 3;
+  const std::string type = session.Identify();
+  if (type.empty()) return 1;
+  const std::string base = devices + "/" + type;
+  const bool coded = std::ifstream(ScreenFilePath(base, true)).good();
+  if (LoadDeviceType(state, session.Ui(), base, coded) != LoadOutcome::Loaded) return 4;
+  const int errors = session.Ui().ErrorCount();
+  const bool all = verb == "all";
+
+  if (command == "online") {
+    state.online = {};
+    session.RunJob(1);
+    if (state.online.freshness == 0 || session.Ui().ErrorCount() != errors) return 1;
+    PrintEvaluators(state.device.online_evaluators, state.device.online_fields, state.device,
+                    false);
+    return 0;
+  }
+  if (command == "events") {
+    auto& table = state.events.evaluated;
+    table.count = 0;
+    session.RunJob(all ? 17 : 18);
+    if (session.Ui().ErrorCount() != errors) return 1;
+    for (uint16_t i = 1; i <= table.count; ++i) {
+      table.current = i;
+      if (ShowEvaluatedEvent(table, state.device, state.messages).StopsProgram()) return 1;
+      std::cout << "event " << i << " of " << table.count << '\n';
+      PrintEvaluators(state.device.event_evaluators, state.device.event_fields, state.device, true);
+    }
+    return 0;
+  }
+  // digital
+  auto& table = state.events.digital;
+  session.RunJob(all ? 16 : 15);
+  if (session.Ui().ErrorCount() != errors) return 1;
+  for (const auto& line : table.lines) std::cout << line << '\n';
+  return 0;
+}
+
+}  // namespace kestron::ctl

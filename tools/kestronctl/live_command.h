@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kestronctl/scan_command.h"
+
+namespace kestron::ctl {
+
+// kestronctl online | events all|new | digital all|new: the device's live
+// values and events as the windows show them. Exit 0 when the device
+// answered, 1 otherwise, 2 for bad words, 3 when the port did not open.
+int RunLiveCommand(const std::string& command, const std::vector<std::string>& words,
+                   const LinkOptions& link, const std::string& devices);
+
+}  // namespace kestron::ctl
