@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/access_log.h"
+#include "events/digital_events.h"
 #include "link/catalogue.h"
 #include "link/comm_thread.h"
 
@@ -13,16 +14,18 @@ namespace {
 void OnOneEvent(AnswerContext& c) {
   TCommThread& engine = c.engine;
   auto& state = engine.State();
-  auto& events = state.session.one_by_one;
+  auto& table = state.events.digital;
   state.engine.comm_state = job::kIdle;
   const auto data = c.data;
   const size_t length = data.size() >= 2 ? (data[0] | (data[1] << 8)) : SIZE_MAX;
   if (length == 0 && data.size() == 2) {
     state.log.Add("  No more events");
     engine.Ui().SetBusy(false);
-    events.window_lines.push_back(AccessLogTimeStamp(state.access_log.now(),
-                                                     state.messages.Language()) +
-                                  "      Direredi protokoll szerint:");
+    table.source = EventSource::Device;
+    table.lines.clear();
+    table.lines.push_back(AccessLogTimeStamp(state.access_log.now(), state.messages.Language()) +
+                          "      Direredi protokoll szerint:");
+    ListDigitalEvents(table, state.device, state.messages);
     engine.Ui().Refresh(WindowId::DigitalEvents);
     return;
   }
@@ -46,13 +49,13 @@ void OnOneEvent(AnswerContext& c) {
   }
   // A full table stops the reading without acknowledging: the device keeps
   // the event instead of losing it.
-  if (events.records.size() >= kDigitalEventCapacity) {
+  if (table.count >= kEventTableRecords) {
     engine.Ui().SetBusy(false);
     return;
   }
-  std::array<uint8_t, kOneByOneRecordBytes> record{};
-  std::copy(data.begin() + 3, data.begin() + 21, record.begin());
-  events.records.push_back(record);
+  // The record (time stamp and channel states) follows the status byte.
+  std::copy_n(data.begin() + 3, kDigitalRecordLength, table.records[table.count].begin());
+  ++table.count;
   state.engine.comm_state = 24;  // acknowledge, then fetch the next
 }
 

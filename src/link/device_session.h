@@ -1,6 +1,6 @@
 #pragma once
 // What the link learns from and asks of the connected device beyond its
-// parameters: parameter sets, events read one by one, the control to issue.
+// parameters: parameter sets, the control to issue, event reloads.
 
 #include <array>
 #include <cstdint>
@@ -19,19 +19,8 @@ struct ParameterSetState {
   int requested = 0;           // the set a switch asks for (job 38)
 };
 
-inline constexpr size_t kOneByOneRecordBytes = 18;
-inline constexpr size_t kDigitalEventCapacity = 512;
-
-struct OneByOneEvents {
-  // Records fetched one by one, in order (the digital event table fills from these).
-  std::vector<std::array<uint8_t, kOneByOneRecordBytes>> records;
-  // Lines added to the digital events window.
-  std::vector<std::string> window_lines;
-};
-
 struct DeviceSession {
   ParameterSetState parameter_sets;
-  OneByOneEvents one_by_one;
   int selected_control = -1;  // index into the control table for job 11
   int event_reloads = 0;      // event requests repeated in a row for a changed pointer
 };

@@ -14,7 +14,7 @@ start_sim line --devices "$devices" --relay "1:1:FEEDER PROTECTION F1:KFP11" || 
 link=(--port "$work/line" --station 1 --device 1 --devices "$devices" --extra-delay 2)
 k() { "$kestronctl" "$@" "${link[@]}" >"$work/out" 2>"$work/err"; }
 
-k online && grep -q "^  IaIn " "$work/out"
+k online --once && grep -q "^  IaIn " "$work/out"
 check "online prints the on-line values" $?
 k events all && [[ $(grep -c "^event [0-9]* of 3$" "$work/out") -eq 3 ]]
 check "events all gives the relay's three events" $?

@@ -103,12 +103,12 @@ TEST_F(DeviceTest, OneByOneEventsAreFetchedAndAcknowledgedUntilNoneIsLeft) {
   }
   Start();
   ASSERT_TRUE(RunJob(23));
-  const auto& events = state.session.one_by_one;
-  ASSERT_EQ(events.records.size(), 3u);
-  EXPECT_EQ(events.records[2][0], 3);
+  const auto& table = state.events.digital;
+  ASSERT_EQ(table.count, 3u);
+  EXPECT_EQ(table.records[2][0], 3);
   EXPECT_TRUE(Relay().pending_events.empty());
-  ASSERT_EQ(events.window_lines.size(), 1u);
-  EXPECT_NE(events.window_lines[0].find("      Direredi protokoll szerint:"), std::string::npos);
+  ASSERT_FALSE(table.lines.empty());
+  EXPECT_NE(table.lines[0].find("      Direredi protokoll szerint:"), std::string::npos);
   EXPECT_TRUE(LogHas("  No more events"));
   EXPECT_FALSE(ui.busy);
 }
@@ -135,7 +135,7 @@ TEST(OneByOneEvents, BadEventsStopTheReadingWithTheirMessage) {
     ASSERT_TRUE(f.RunJob(23)) << c.what;
     EXPECT_TRUE(f.LogHas(c.line)) << c.what;
     EXPECT_EQ(f.ui.Texts(), std::vector<std::string>{c.message}) << c.what;
-    EXPECT_TRUE(f.state.session.one_by_one.records.empty()) << c.what;
+    EXPECT_EQ(f.state.events.digital.count, 0u) << c.what;
   }
 }
 

@@ -46,9 +46,13 @@ void PrintEvaluators(const FixedTable<TOnLine_kiertekelo, 1000>& evaluators,
 int RunLiveCommand(const std::string& command, const std::vector<std::string>& words,
                    const LinkOptions& link, const std::string& devices) {
   const std::string verb = words.empty() ? "" : words[0];
-  if (command == "online" ? !words.empty()
-                          : (words.size() != 1 || (verb != "all" && verb != "new"))) {
-    std::cerr << "kestronctl: online | events all|new | digital all|new\n";
+  const bool words_ok = command == "online"
+                            ? words.empty() || (words.size() == 1 && verb == "--once")
+                        : command == "digital"
+                            ? words.size() == 1 && (verb == "all" || verb == "new" || verb == "one")
+                            : words.size() == 1 && (verb == "all" || verb == "new");
+  if (!words_ok) {
+    std::cerr << "kestronctl: online [--once] | events all|new | digital all|new|one\n";
     return 2;
   }
   Session session(link);
@@ -85,7 +89,13 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   }
   // digital
   auto& table = state.events.digital;
-  session.RunJob(all ? 16 : 15);
+  if (verb == "one") {
+    // One by one: each event is fetched and acknowledged on its own.
+    table.count = 0;
+    session.RunJob(23);
+  } else {
+    session.RunJob(all ? 16 : 15);
+  }
   if (session.Ui().ErrorCount() != errors) return 1;
   for (const auto& line : table.lines) std::cout << line << '\n';
   return 0;

@@ -38,9 +38,9 @@ commands:
   reset                                 reset (acknowledge) the device
   set-switch N                          make parameter set N active (1-8)
   swinfo                                the software information stored in the device
-  online                                the on-line values once, as the on-line screens show them
+  online [--once]                       the on-line values once, as the on-line screens show them
   events all|new                        the evaluated events, each with its values
-  digital all|new                       the digital event list
+  digital all|new|one                   the digital event list (one: fetched one by one)
   time get                              the device's clock
   time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
                                         --all sets every device of the line at once
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   if (device_command || live_command) {
     // The words up to the first option belong to the command.
-    while (first_option < args.size() && args[first_option].rfind("-", 0) != 0) {
+    while (first_option < args.size() &&
+           (args[first_option].rfind("-", 0) != 0 || args[first_option] == "--once")) {
       words.push_back(args[first_option++]);
     }
   }
