@@ -20,7 +20,8 @@ uint32_t PackedLength(const Table& table, SizeOf size_of) {
   return length;
 }
 
-// Bytes of the integer types; the others take none (or are counted apart).
+}  // namespace
+
 uint32_t IntegerBytes(uint8_t type) {
   switch (type) {
     case type_code::kC:
@@ -37,7 +38,6 @@ uint32_t IntegerBytes(uint8_t type) {
   }
 }
 
-}  // namespace
 
 uint32_t ParameterBlockLength(const DeviceTypeModel& model) {
   return PackedLength(model.parameters, [](const TPara_valtozok& p) -> uint32_t {

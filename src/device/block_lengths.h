@@ -8,6 +8,9 @@
 
 namespace kestron {
 
+// Bytes of the integer types C, B, I, W, L and U in a block; 0 for the others.
+uint32_t IntegerBytes(uint8_t type);
+
 // Bytes of the parameter block the description declares ("R" and "O" take
 // none, "S" its length modulo 256, "T" 20).
 uint32_t ParameterBlockLength(const DeviceTypeModel& model);

@@ -3,26 +3,11 @@
 #include <algorithm>
 
 #include "app/window_texts.h"
+#include "device/block_lengths.h"
 #include "device/field_text.h"
 
 namespace kestron {
 namespace {
-
-uint32_t IntegerBytes(uint8_t type) {
-  switch (type) {
-    case type_code::kC:
-    case type_code::kB:
-      return 1;
-    case type_code::kI:
-    case type_code::kW:
-      return 2;
-    case type_code::kL:
-    case type_code::kU:
-      return 4;
-    default:
-      return 0;
-  }
-}
 
 // Low byte first.
 uint32_t LittleEndian(std::span<const uint8_t> bytes) {
