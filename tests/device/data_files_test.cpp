@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/model_builders.h"
 #include "support/temp_dir.h"
 
 namespace kestron {
@@ -65,15 +66,7 @@ EventFileData Events(uint16_t length, uint16_t count) {
   return events;
 }
 
-TPara_valtozok Param(uint8_t type, int32_t value, int32_t minimum = 0, int32_t maximum = 1) {
-  TPara_valtozok p;
-  p.name = "P";
-  p.type = type;
-  p.value = value;
-  p.minimum = minimum;
-  p.maximum = maximum;
-  return p;
-}
+using testing::Param;
 
 // B, I, W, L, three "N" and an "S" of 4: 1 + 2 + 2 + 4 + 1 + 4 = 14 bytes.
 DeviceTypeModel SmallModel() {

@@ -1,7 +1,9 @@
+#include "device/parameter_block.h"
+
 #include <gtest/gtest.h>
 
-#include "device/parameter_block.h"
 #include "device/parameter_commands.h"
+#include "support/model_builders.h"
 #include "support/scripted_ui.h"
 
 namespace kestron {
@@ -9,15 +11,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TPara_valtozok Param(uint8_t type, int32_t value, int32_t minimum = 0, int32_t maximum = 1) {
-  TPara_valtozok p;
-  p.name = "P";
-  p.type = type;
-  p.value = value;
-  p.minimum = minimum;
-  p.maximum = maximum;
-  return p;
-}
+using testing::Param;
 
 Bytes Encode(const DeviceTypeModel& model) {
   ParameterBlock block;
@@ -68,7 +62,8 @@ TEST(ParameterBlock, BitRunsPackAndUnpackTheSameWay) {
     for (auto& p : model.parameters) p.value = -99;
     EXPECT_TRUE(DecodeParameters(model, expected).lengths_match);
     for (int i = 0; i < c.count; ++i) {
-      EXPECT_EQ(model.parameters[i].value, ((c.set_mask >> i) & 1) ? 11 : 10) << c.count << "/" << i;
+      EXPECT_EQ(model.parameters[i].value, ((c.set_mask >> i) & 1) ? 11 : 10)
+          << c.count << "/" << i;
     }
     EXPECT_EQ(model.parameters[c.count].value, 7);
   }

@@ -5,7 +5,7 @@
 
 #include "link/catalogue.h"
 #include "link/password_gate.h"
-#include "support/engine_fixture.h"
+#include "support/catalogue_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kestron {
@@ -21,36 +21,11 @@ Bytes BytesOf(const std::string& text) {
 
 // One relay (station 1, device 2) with the whole catalogue, the monitor on
 // and the access log in a file of its own.
-struct MaintenanceSetup : EngineFixture {
-  testing::TempDir dir{"maintenance"};
-
-  explicit MaintenanceSetup(bool loop = false) {
-    AddRelay(1, 2, "OLD NAME", "T");
-    state.link.station_code = 1;
-    state.link.device_code = 2;
-    state.link.loop_mode = loop;
-    bus.loop_echo = loop;
-    RegisterCatalogue(handlers);
-    state.access_log.Open((dir.Path() / "access.log").string());
-  }
+struct MaintenanceSetup : testing::CatalogueFixture {
+  explicit MaintenanceSetup(bool loop = false)
+      : CatalogueFixture("maintenance", "OLD NAME", loop) {}
 
   sim::SimDevice& Relay() { return *bus.Device(1, 2); }
-
-  // The texts of the access log lines, without their time stamps.
-  Texts AccessLines() {
-    state.access_log.Close();
-    std::ifstream in(dir.Path() / "access.log", std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    Texts lines;
-    std::string line;
-    while (std::getline(whole, line)) {
-      const size_t text = line.find("   ");
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(text == std::string::npos ? line : line.substr(text + 3));
-    }
-    return lines;
-  }
 
   // Replaces the relay's function with one that acknowledges, keeps the
   // data frame of `size` bytes that follows and answers it with `reply`.

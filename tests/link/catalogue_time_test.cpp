@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "link/catalogue.h"
-#include "support/engine_fixture.h"
+#include "support/catalogue_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kestron {
@@ -33,18 +33,10 @@ std::tm Local(int year, int month, int day, int hour, int minute, int second) {
 
 // Relays on one line with the whole catalogue, the monitor on, the access
 // log in a file of its own and a computer clock that moves with the engine's.
-struct TimeSetup : EngineFixture {
-  testing::TempDir dir{"time"};
+struct TimeSetup : testing::CatalogueFixture {
   int64_t wall_offset = 0;
 
-  explicit TimeSetup(bool loop = false) {
-    AddRelay(1, 2, "R", "T");
-    state.link.station_code = 1;
-    state.link.device_code = 2;
-    state.link.loop_mode = loop;
-    bus.loop_echo = loop;
-    RegisterCatalogue(handlers);
-    state.access_log.Open((dir.Path() / "access.log").string());
+  explicit TimeSetup(bool loop = false) : CatalogueFixture("time", "R", loop) {
     state.time.wall_clock = [this] { return wall_offset + clock.NowMicros(); };
   }
 
@@ -66,22 +58,6 @@ struct TimeSetup : EngineFixture {
     if (!RunUntil([this] { return state.engine.comm_state == 0; })) return false;
     state.engine.pending_job = job_number;
     return RunUntil([&] { return LogHas(line); });
-  }
-
-  // The texts of the access log lines, without their time stamps.
-  Texts AccessLines() {
-    state.access_log.Close();
-    std::ifstream in(dir.Path() / "access.log", std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    Texts lines;
-    std::string line;
-    while (std::getline(whole, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t text = line.find("   ");
-      lines.push_back(text == std::string::npos ? line : line.substr(text + 3));
-    }
-    return lines;
   }
 
   bool LogHasPrefixAndSuffix(const std::string& prefix, const std::string& suffix) const {

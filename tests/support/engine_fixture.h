@@ -50,8 +50,8 @@ struct EngineFixture {
 
   bool RunUntil(const std::function<bool()>& done, int64_t max_ms = 60000) {
     return DriveEngine(
-        *engine, clock, [this](int64_t until) { clock.Advance(until - clock.NowMicros()); },
-        done, max_ms);
+        *engine, clock, [this](int64_t until) { clock.Advance(until - clock.NowMicros()); }, done,
+        max_ms);
   }
 
   // Places a job the way a window does and runs until the engine is idle again.
