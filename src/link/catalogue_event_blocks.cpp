@@ -56,15 +56,6 @@ bool BlockTaken(TCommThread& engine, const EventBlockResult& result, uint8_t rep
   return true;
 }
 
-// A fatal error: the message box, the access log line, then the main window closes.
-void Stop(TCommThread& engine, const std::string& message) {
-  auto& state = engine.State();
-  engine.ShowMessage(message, MsgKind::Error);
-  WriteAbnormalTermination(state);
-  state.close_requested = true;
-  engine.Ui().Refresh(WindowId::Main);
-}
-
 void OnEvaluatedBlock(AnswerContext& c) {
   TCommThread& engine = c.engine;
   auto& state = engine.State();
@@ -82,13 +73,16 @@ void OnEvaluatedBlock(AnswerContext& c) {
   table.source = EventSource::Device;
   table.current = 1;
   if (const auto missing = MissingEventEvaluator(state.device)) {
-    Stop(engine, std::string(state.messages.Text(Msg::VariableNameNotFound)) + *missing);
+    // A screen field that names no variable: the program stops abnormally.
+    WriteAbnormalTermination(state);
+    engine.CloseProgram(std::string(state.messages.Text(Msg::VariableNameNotFound)) + *missing);
     return;
   }
   table.window_exists = true;
   const auto outcome = ShowEvaluatedEvent(table, state.device, state.messages);
   if (outcome.StopsProgram()) {
-    Stop(engine, *outcome.error_message);
+    // A formula that cannot be evaluated ends the program through the normal close.
+    engine.CloseProgram(*outcome.error_message);
     return;
   }
   engine.Ui().Refresh(WindowId::EvaluatedEvents);

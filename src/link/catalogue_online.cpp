@@ -9,15 +9,6 @@
 namespace kestron {
 namespace {
 
-// A fatal outcome: the message box, then the main window closes.
-void Stop(TCommThread& engine, const std::string& message) {
-  auto& state = engine.State();
-  state.engine.comm_state = job::kIdle;
-  engine.ShowMessage(message, MsgKind::Error);
-  state.close_requested = true;
-  engine.Ui().Refresh(WindowId::Main);
-}
-
 // Answer to "get on-line data": 16-bit length L, then L bytes.
 void OnOnlineData(AnswerContext& c) {
   TCommThread& engine = c.engine;
@@ -36,14 +27,14 @@ void OnOnlineData(AnswerContext& c) {
   StoreOnlineBlock(state.online, data.subspan(2), state.engine.baud_ticks, state.link.extra_delay);
   const auto decoded = DecodeOnlineBlock(state.device, state.online.block);
   if (!decoded.lengths_match) {
-    Stop(engine, OnlineLengthMismatchText(state.messages, decoded));
+    engine.CloseProgram(OnlineLengthMismatchText(state.messages, decoded));
     return;
   }
   UserInterface& ui = engine.Ui();
   const auto outcome =
       EvaluateAllOnline(state.device, state.messages, [&ui] { ui.ProcessMessages(); });
   if (outcome.StopsProgram()) {
-    Stop(engine, *outcome.error_message);
+    engine.CloseProgram(*outcome.error_message);
     return;
   }
   ui.Refresh(WindowId::Online);

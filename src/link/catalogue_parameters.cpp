@@ -43,11 +43,8 @@ void OnParameters(AnswerContext& c) {
   const auto decoded = DecodeParameters(state.device, block.View());
   state.engine.comm_state = job::kIdle;
   if (!decoded.lengths_match) {
-    engine.ShowMessage(std::string(state.messages.Text(Msg::ParameterBlockLengthMismatch)) +
-                           std::to_string(decoded.consumed) + "/" + std::to_string(declared),
-                       MsgKind::Error);
-    state.close_requested = true;
-    engine.Ui().Refresh(WindowId::Main);
+    engine.CloseProgram(std::string(state.messages.Text(Msg::ParameterBlockLengthMismatch)) +
+                        std::to_string(decoded.consumed) + "/" + std::to_string(declared));
     return;
   }
   state.param_state = ParamState::FromDevice;

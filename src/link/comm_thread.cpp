@@ -169,6 +169,13 @@ MsgAnswer TCommThread::ShowMessage(std::string_view text, MsgKind kind, MsgButto
   return answer;
 }
 
+void TCommThread::CloseProgram(std::string_view message) {
+  state_.engine.comm_state = job::kIdle;
+  ShowMessage(message, MsgKind::Error);
+  state_.close_requested = true;
+  ui_.Refresh(WindowId::Main);
+}
+
 void TCommThread::Newbaud(uint32_t baud) {
   auto& e = state_.engine;
   if (!e.port_open) return;

@@ -74,6 +74,10 @@ class TCommThread {
   // Shows a message with the engine timer stopped.
   MsgAnswer ShowMessage(std::string_view text, MsgKind kind, MsgButtons buttons = MsgButtons::Ok);
 
+  // A fatal outcome: the engine goes idle, the message is shown and the main
+  // window is asked to close (the program then ends through its normal close).
+  void CloseProgram(std::string_view message);
+
   // Starts sending a request frame to (station, device); the send steps run
   // on the following ticks.
   void StartRequest(uint8_t station, uint8_t device, uint8_t function);

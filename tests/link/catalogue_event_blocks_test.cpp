@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 
 #include "link/catalogue.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace kestron {
 namespace {
@@ -178,6 +182,34 @@ TEST_F(EventBlocksTest, EventFieldWithoutEvaluatorStopsTheProgram) {
   ASSERT_TRUE(RunJob(kAllEvaluated));
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The name of variable can not be found: Ia"});
   EXPECT_TRUE(state.close_requested);
+}
+
+TEST(EventBlockHandlers, OnlyAMissingVariableStopsAbnormally) {
+  // A field that names no variable ends the program abnormally; a formula
+  // that cannot be evaluated ends it through the normal close.
+  for (bool missing : {true, false}) {
+    EventBlocksSetup f;
+    testing::TempDir dir("event_stop");
+    f.state.access_log.Open((dir.Path() / "access.log").string());
+    if (missing) {
+      TScreen_field field;
+      field.variable = "Ia";
+      f.state.device.event_fields.Add(field);
+    } else {
+      TOnLine_kiertekelo e;
+      e.name = "Broken";
+      e.type = type_code::kR;
+      e.formula = "Current/0";
+      f.state.device.event_evaluators.Add(e);
+    }
+    f.Start();
+    ASSERT_TRUE(f.RunJob(kAllEvaluated));
+    EXPECT_TRUE(f.state.close_requested) << missing;
+    f.state.access_log.Close();
+    std::ifstream in(dir.Path() / "access.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("(abnormal termination)") != std::string::npos, missing) << log;
+  }
 }
 
 TEST_F(EventBlocksTest, AllDigitalEventsAreListedInTheLanguage) {
