@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/access_log.h"
+#include "app/desktop_session.h"
 #include "app/messages.h"
 #include "device/device_model.h"
 #include "device/parameter_block.h"
@@ -117,6 +118,7 @@ struct ProgramState {
   TimeSettings time;  // time to send and the device time shown
   EventTables events;  // evaluated and digital events as received or loaded
   OnlineState online;  // the last on-line block and its freshness
+  DesktopSession desktop;  // the selected type and the desktop program's modes
 };
 
 }  // namespace kestron

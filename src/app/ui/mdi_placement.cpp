@@ -1,0 +1,27 @@
+#include "app/ui/mdi_placement.h"
+
+#include <QMdiSubWindow>
+
+namespace kestron::ui {
+
+void RestorePlacement(QMdiSubWindow* window, const RegStore& store, PlacedWindow which) {
+  const WindowPlacement placement = ReadWindowPlacement(store, which);
+  QRect geometry = window->geometry();
+  if (placement.left) geometry.moveLeft(*placement.left);
+  if (placement.top) geometry.moveTop(*placement.top);
+  if (placement.width && *placement.width > 0) geometry.setWidth(*placement.width);
+  if (placement.height && *placement.height > 0) geometry.setHeight(*placement.height);
+  window->setGeometry(geometry);
+  if (placement.state == WindowState::Minimised) window->showMinimized();
+  if (placement.state == WindowState::Maximised) window->showMaximized();
+}
+
+void SavePlacement(const QMdiSubWindow* window, RegStore& store, PlacedWindow which) {
+  WindowState state = WindowState::Normal;
+  if (window->isMinimized()) state = WindowState::Minimised;
+  if (window->isMaximized()) state = WindowState::Maximised;
+  const QRect g = window->geometry();
+  WriteWindowPlacement(store, which, state, g.top(), g.left(), g.width(), g.height());
+}
+
+}  // namespace kestron::ui
