@@ -68,6 +68,10 @@ class TCommThread {
   // Closes the port and opens it again at another speed.
   void Newbaud(uint32_t baud);
 
+  // Ends a device scan that runs or waits to run (job 6 or 19), as its last
+  // pass would end it. Anything else the engine does is left alone.
+  void StopScan();
+
   // Reads what the port holds into RxBuffer (at most the read buffer's size).
   void SerComRxChar(int count);
 

@@ -60,6 +60,8 @@ void TCommThread::ScanStep() {
   }
   // Let the rest of an answer that is still coming in arrive.
   ui_.Wait(50);
+  // The pause lets the windows run: one of them may have stopped the scan.
+  if (e.comm_state != job::kScanStep) return;
   const uint8_t answered_code = static_cast<uint8_t>(e.scan_code - 1);
   const auto answer = ReadIdentification(answered_code);
   const bool server = port_.IsRemoteServer();
@@ -112,6 +114,12 @@ void TCommThread::ScanEnd() {
   ui_.SetBusy(false);
   state_.scan_progress.position = 0;
   ui_.Refresh(WindowId::DeviceSelection);
+}
+
+void TCommThread::StopScan() {
+  auto& e = state_.engine;
+  if (e.pending_job == job::kScanStart) e.pending_job = job::kIdle;
+  if (e.comm_state == job::kScanStart || e.comm_state == job::kScanStep) ScanEnd();
 }
 
 void TCommThread::CheckDeviceWait() {

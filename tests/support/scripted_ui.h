@@ -48,6 +48,7 @@ class ScriptedUi : public UserInterface {
   }
   void Wait(int milliseconds) override {
     if (clock_) clock_->Advance(int64_t{milliseconds} * 1000);
+    if (on_wait) on_wait();
   }
   void Refresh(WindowId) override { ++refreshes; }
 
@@ -64,6 +65,8 @@ class ScriptedUi : public UserInterface {
   int processed = 0;
   int refreshes = 0;
   std::function<void()> on_process_messages;
+  // Runs during each pause, as the windows would (they may change the state).
+  std::function<void()> on_wait;
 
  private:
   std::optional<std::string> NextPrompt() {
