@@ -7,6 +7,7 @@
 
 #include "app/atomic_file.h"
 #include "app/languages.h"
+#include "device/file_names.h"
 
 namespace kestron {
 namespace {
@@ -34,16 +35,6 @@ size_t MaxDataBytes(DataFileKind kind) {
       return kMaxDigitalData;
   }
   return 0;
-}
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
 }
 
 DataFileResult Failure(DataFileStatus status, std::string message, bool fatal = false) {
@@ -143,11 +134,7 @@ std::string_view DataFileExtension(DataFileKind kind) {
 }
 
 std::string DataFilePath(std::string_view directory, std::string_view name, DataFileKind kind) {
-  const std::string file = std::string(name) + "." + std::string(DataFileExtension(kind));
-  if (directory.empty()) return file;
-  if (directory.find_first_not_of("/\\") == std::string_view::npos) return "/" + file;
-  while (directory.back() == '/' || directory.back() == '\\') directory.remove_suffix(1);
-  return std::string(directory) + "/" + file;
+  return PathInDirectory(directory, std::string(name) + "." + std::string(DataFileExtension(kind)));
 }
 
 std::string NameWithoutExtension(std::string_view file_name) {
@@ -286,10 +273,7 @@ std::vector<DataFileEntry> ListDataFiles(const std::string& directory, DataFileK
   }
   // Directory order differs between file systems; the list is shown sorted.
   std::sort(entries.begin(), entries.end(), [](const DataFileEntry& a, const DataFileEntry& b) {
-    const auto lower_less = [](char x, char y) { return LowerAscii(x) < LowerAscii(y); };
-    if (EqualIgnoringCase(a.file_name, b.file_name)) return a.file_name < b.file_name;
-    return std::lexicographical_compare(a.file_name.begin(), a.file_name.end(), b.file_name.begin(),
-                                        b.file_name.end(), lower_less);
+    return ListOrderLess(a.file_name, b.file_name);
   });
   return entries;
 }
