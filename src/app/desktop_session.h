@@ -21,6 +21,8 @@ struct DesktopSession {
   bool off_line = false;
   bool station_codes_fixed = false;  // parameter-starting mode (command-line codes)
   bool communication_paused = false;
+  // The parameter file read last, without extension: the save dialog's name.
+  std::string last_parameter_file;
 };
 
 }  // namespace kestron

@@ -181,6 +181,13 @@ constexpr WindowTextRow kTimeSettings[] = {
     {"CheckBox1",
      {"Idő beállítása minden készüléken", "Set time for all devices", "Zeit für alle Geräte setzen",
       "Podesi vreme za sve uređaje", "Imposta l'ora per tutti i dispositivi"}},
+    // Shown by "Set PC time" when the desktop has no date and time settings.
+    {"noClockSettings",
+     {"Nem található program a dátum és idő beállításához.",
+      "No date and time settings program was found.",
+      "Kein Programm für Datums- und Zeiteinstellungen gefunden.",
+      "Nije pronađen program za podešavanje datuma i vremena.",
+      "Nessun programma per le impostazioni di data e ora trovato."}},
 };
 
 constexpr WindowTextRow kControlConfirm[] = {

@@ -30,9 +30,9 @@ struct RecordReader {
 }  // namespace
 
 std::span<const uint8_t> EvaluatedEventTable::Record(uint16_t index) const {
-  if (index < 1 || index > count || index > slots.size()) return {};
+  if (index < 1 || index > count || index > record_slots.size()) return {};
   const size_t length = std::min<size_t>(record_length, kEvaluatedRecordMaxLength);
-  return std::span<const uint8_t>(slots[index - 1].data(), length);
+  return std::span<const uint8_t>(record_slots[index - 1].data(), length);
 }
 
 EventBlockResult AcceptEvaluatedBlock(EvaluatedEventTable& table, std::span<const uint8_t> block,
@@ -52,7 +52,7 @@ EventBlockResult AcceptEvaluatedBlock(EvaluatedEventTable& table, std::span<cons
   table.pointer = pointer;
   for (size_t k = 0; k < count; ++k) {
     const auto record = block.subspan(6 + k * length, length);
-    std::copy(record.begin(), record.end(), table.slots[k].begin());
+    std::copy(record.begin(), record.end(), table.record_slots[k].begin());
   }
   const uint16_t echo = Word(block, 6 + records_bytes);
   return {echo == pointer ? EventBlockStatus::Accepted : EventBlockStatus::PointerChanged, count};

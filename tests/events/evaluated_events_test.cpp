@@ -30,7 +30,7 @@ Bytes Block(size_t length, size_t count, uint16_t pointer = 0x1234,
 // The table with earlier contents, so that a rejected block shows as untouched.
 std::unique_ptr<EvaluatedEventTable> UsedTable() {
   auto table = std::make_unique<EvaluatedEventTable>();
-  for (auto& slot : table->slots) slot.fill(0xEE);
+  for (auto& slot : table->record_slots) slot.fill(0xEE);
   table->count = 7;
   table->record_length = 9;
   return table;
@@ -67,7 +67,7 @@ TEST(EvaluatedEventBlock, ShapesAreTakenOrRejectedWhole) {
     EXPECT_EQ(table->count, c.count) << c.what;
     if (c.status == EventBlockStatus::BadShape) {
       EXPECT_EQ(table->record_length, 9) << c.what;
-      EXPECT_EQ(table->slots[0][0], 0xEE) << c.what;
+      EXPECT_EQ(table->record_slots[0][0], 0xEE) << c.what;
       EXPECT_FALSE(table->new_events) << c.what;
     } else {
       EXPECT_TRUE(table->new_events) << c.what;
@@ -80,9 +80,9 @@ TEST(EvaluatedEventBlock, RecordsGoToTheirSlotsAndLeaveTheRestOfTheSlot) {
   ASSERT_EQ(AcceptEvaluatedBlock(*table, Block(3, 2), false).status, EventBlockStatus::Accepted);
   EXPECT_EQ(table->record_length, 3);
   EXPECT_EQ(table->pointer, 0x1234);
-  EXPECT_EQ(Bytes(table->slots[0].begin(), table->slots[0].begin() + 4), (Bytes{1, 1, 1, 0xEE}));
-  EXPECT_EQ(Bytes(table->slots[1].begin(), table->slots[1].begin() + 4), (Bytes{2, 2, 2, 0xEE}));
-  EXPECT_EQ(table->slots[2][0], 0xEE);
+  EXPECT_EQ(Bytes(table->record_slots[0].begin(), table->record_slots[0].begin() + 4), (Bytes{1, 1, 1, 0xEE}));
+  EXPECT_EQ(Bytes(table->record_slots[1].begin(), table->record_slots[1].begin() + 4), (Bytes{2, 2, 2, 0xEE}));
+  EXPECT_EQ(table->record_slots[2][0], 0xEE);
   EXPECT_EQ(table->Record(2).size(), 3u);
   EXPECT_TRUE(table->Record(3).empty());
   EXPECT_TRUE(table->Record(0).empty());
@@ -92,7 +92,7 @@ TEST(EvaluatedEventBlock, FullTableFillsTheLastSlot) {
   auto table = UsedTable();
   Bytes block = Block(64, 512);
   ASSERT_EQ(AcceptEvaluatedBlock(*table, block, false).status, EventBlockStatus::Accepted);
-  EXPECT_EQ(table->slots[511][63], static_cast<uint8_t>(512));
+  EXPECT_EQ(table->record_slots[511][63], static_cast<uint8_t>(512));
 }
 
 TEST(EvaluatedEventBlock, NoEventsMessageFollowsTheRequest) {

@@ -6,8 +6,8 @@
 #include "app/program_state.h"
 #include "app/reg_store.h"
 #include "app/settings.h"
-#include "app/user_interface.h"
 #include "app/ui/refresh_hub.h"
+#include "app/user_interface.h"
 
 namespace kestron::ui {
 

@@ -1,13 +1,326 @@
 #include "app/ui/main_window.h"
 
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "app/settings.h"
+#include "app/ui/main_children.h"
+#include "app/ui/oem_text.h"
+#include "app/ui/program.h"
+#include "app/ui/screen_font.h"
+#include "app/ui/window_text_apply.h"
+#include "device/device_type.h"
+#include "link/job_slots.h"
 
 namespace kestron::ui {
 
-Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+namespace {
+constexpr int kMainTimerMs = 200;
+}
+
+Tmainform::Tmainform(Program& program, QWidget* parent)
+    : QMainWindow(parent), program_(program), mdi_(new QMdiArea(this)) {
+  setObjectName(QStringLiteral("Tmainform"));
   setWindowTitle(QStringLiteral("Kestron for Windows"));
   setCentralWidget(mdi_);
-  resize(1024, 700);
+  BuildMenus();
+  BuildToolBar();
+  BuildStatusBar();
+  children_ = new MainWindows(program_.Context(), *this);
+  program_.QtUi().SetDialogParent(this);
+
+  Connect("uplm", &Tmainform::GetParameters);
+  Connect("downlm", &Tmainform::DownloadParameters);
+  Connect("timesetm", &Tmainform::TimeSettings);
+  Connect("tipm", &Tmainform::SelectDevice);
+  Connect("kodm", &Tmainform::StationCodes);
+  Connect("konyvtarm", &Tmainform::DeviceDirectory);
+  Connect("devnamem", &Tmainform::RenameDevice);
+  Connect("pwbeallm", &Tmainform::SetPassword);
+  Connect("pwtorolm", &Tmainform::ClearPassword);
+  Connect("szamltorolm", &Tmainform::ClearCounters);
+  Connect("nyugtam", &Tmainform::ResetDevice);
+  Connect("servicemodem", &Tmainform::ToggleService);
+  Connect("swinfom", &Tmainform::SoftwareInformation);
+  Connect("iecprotm", &Tmainform::IecProtocol);
+  Connect("commstopm", &Tmainform::ToggleCommunicationPause);
+  Connect("modemHangupm", &Tmainform::HangUpModem);
+  Connect("donebyonem", &Tmainform::OneByOneDigitalEvents);
+  Connect("resetParm", &Tmainform::ResetParameters);
+  Connect("clearEqum", &Tmainform::ClearEquations);
+  Connect("aboutm", &Tmainform::ShowAbout);
+  connect(Action(QStringLiteral("exitm")), &QAction::triggered, this, &QWidget::close);
+  connect(Action(QStringLiteral("cascadem")), &QAction::triggered, mdi_,
+          &QMdiArea::cascadeSubWindows);
+  connect(Action(QStringLiteral("tilem")), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+  connect(Action(QStringLiteral("arrangem")), &QAction::triggered, mdi_,
+          &QMdiArea::cascadeSubWindows);
+  ConnectEventItems();
+  ConnectFileItems();
+  // Items of features this program does not have yet stay visible, disabled.
+  for (const char* name :
+       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "Infowm", "equationwm", "protowm"}) {
+    Action(QString::fromLatin1(name))->setEnabled(false);
+  }
+
+  main_timer_.setInterval(kMainTimerMs);
+  connect(&main_timer_, &QTimer::timeout, this, &Tmainform::MainTimerTick);
+  program_.Hub().Add(WindowId::Main, [this] { UpdateMenus(); });
+  program_.Hub().Add(WindowId::StatusBar, [this] { UpdateStatusBar(); });
+  UpdateStatusBar();
+  UpdateMenus();
+}
+
+Tmainform::~Tmainform() {
+  // The child windows go first: they tell the children table when they close.
+  children_->Clear();
+  for (QMdiSubWindow* window : mdi_->subWindowList()) delete window;
+  delete children_;
+}
+
+QAction* Tmainform::Action(const QString& name) const {
+  return findChild<QAction*>(name);
+}
+
+TCommThread* Tmainform::Engine() {
+  return program_.Engine();
+}
+
+QString Tmainform::StatusPanel(int index) const {
+  return panels_.at(index)->text();
+}
+
+void Tmainform::ApplyTexts() {
+  ApplyWindowTexts(this, TextWindow::Main, program_.State().messages.Language());
+  if (program_.State().desktop.off_line) {
+    setWindowTitle(FromUtf8(program_.State().messages.Text(Msg::MainCaptionOffline)));
+  }
+}
+
+bool Tmainform::Start(const std::vector<std::string>& args) {
+  ProgramState& state = program_.State();
+  Settings& settings = program_.TheSettings();
+  program_.LoadTheSettings();
+  program_.ApplyLinkSettings();
+  state.desktop.off_line = settings.off_line;
+  ApplyTexts();
+  CheckSelectedPort();
+  state.log.SetEnabled(false);
+  if (!LoadScreenFont(ScreenFontPath())) {
+    program_.Ui().Message(state.messages.Text(Msg::FontLoadFailed), MsgKind::Error, MsgButtons::Ok);
+  }
+  state.access_log.Open("access.log");
+  state.access_log.Write(state.messages.Text(Msg::ProgramStarted));
+
+  const CommandLine line = ParseCommandLine(args, state.messages);
+  for (const std::string& message : line.messages) {
+    program_.Ui().Message(message, MsgKind::Error, MsgButtons::Ok);
+    program_.Ui().ProcessMessages();
+  }
+  if (line.baud) {
+    settings.auto_baud = *line.baud == 0;
+    settings.baud = *line.baud == 0 ? 38400 : *line.baud;
+  }
+  if (line.port) settings.com_port = *line.port;
+  state.command_line_station = line.station_code;
+  state.command_line_device = line.device_code;
+  program_.ApplyLinkSettings();
+  CheckSelectedPort();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    setGeometry(QRect(QPoint(0, 0), area.size()));
+  }
+
+  program_.Ui().SetBusy(true);
+  state.desktop.station_codes_fixed = false;
+  if (line.station_code < 256 && line.device_code < 256) {
+    // Automatic connection to the device named on the command line.
+    state.desktop.off_line = false;
+    state.link.station_code = static_cast<uint8_t>(line.station_code);
+    state.link.device_code = static_cast<uint8_t>(line.device_code);
+    state.link.device_from = state.link.device_code;
+    bool loaded = false;
+    if (program_.CreateEngine()) {
+      state.engine.pending_job = 31;
+      program_.RunUntilIdle();
+      const std::string type = program_.Engine() ? program_.Engine()->IdentifiedType() : "@";
+      if (type == "@") {
+        program_.DestroyEngine();
+      } else {
+        std::string dir = settings.device_directory;
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        state.desktop.selected.type_name = type;
+        state.desktop.selected.display_name = program_.Engine()->IdentifiedName();
+        loaded = LoadDescription(dir + type, settings.coded_descriptions);
+      }
+    }
+    if (loaded && program_.EngineRunning()) {
+      RequestJob(state.engine, 2);
+      state.engine.pending_job = 26;
+      main_timer_.start();
+      state.desktop.station_codes_fixed = true;
+      std::string name = state.desktop.selected.display_name;
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      state.access_log.Write(std::string(state.messages.Text(Msg::AutoConnectWith)) + " " + name);
+    } else {
+      state.access_log.Write(std::string(state.messages.Text(Msg::ProgramStopped)) +
+                             " (auto connect error)");
+      state.access_log.Close();
+      program_.Ui().SetBusy(false);
+      return false;
+    }
+  } else if (!line.off_line_type.empty()) {
+    state.desktop.off_line = true;
+    std::string dir = settings.device_directory;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const std::string path = dir + line.off_line_type;
+    const auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
+    bool loaded = false;
+    state.desktop.selected.type_name = line.off_line_type;
+    state.desktop.selected.display_name = line.off_line_type;
+    if ((exists(path + ".blk") || exists(path + ".BLK")) &&
+        (exists(path + ".grf") || exists(path + ".GRF"))) {
+      loaded = LoadDescription(path, true);
+    } else if ((exists(path + ".bla") || exists(path + ".BLA")) &&
+               (exists(path + ".gra") || exists(path + ".GRA"))) {
+      loaded = LoadDescription(path, false);
+    }
+    state.desktop.station_codes_fixed = loaded;
+    if (loaded) {
+      state.access_log.Write(std::string(state.messages.Text(Msg::AutoConnectWith)) + " " +
+                             line.off_line_type);
+      state.access_log.Write(std::string(state.messages.Text(Msg::OfflineConnect)) + " " + path);
+    } else {
+      program_.Ui().Message(
+          std::string(state.messages.Text(Msg::FileCannotOpen)) + path + " .BLK, .GRF, .BLA, .GRA",
+          MsgKind::Error, MsgButtons::Ok);
+    }
+  }
+  program_.Ui().SetBusy(false);
+  ApplyTexts();
+  UpdateMenus();
+  UpdateStatusBar();
+  return true;
+}
+
+bool Tmainform::DescriptionLoaded() const {
+  return program_.State().device.loaded;
+}
+
+bool Tmainform::LoadDescription(const std::string& base, bool coded) {
+  ProgramState& state = program_.State();
+  UnloadDescription();
+  state.desktop.selected.base_path = base;
+  state.desktop.selected.coded = coded;
+  const LoadOutcome outcome = LoadDeviceType(state, program_.Ui(), base, coded);
+  if (outcome == LoadOutcome::Fatal || outcome == LoadOutcome::ConversionError) StopAbnormally();
+  if (!state.device.loaded) {
+    UpdateMenus();
+    return false;
+  }
+  state.param_state = ParamState::Empty;
+  children_->BuildScreens();
+  if (!main_timer_.isActive()) main_timer_.start();
+  UpdateMenus();
+  UpdateStatusBar();
+  return true;
+}
+
+void Tmainform::UnloadDescription() {
+  ProgramState& state = program_.State();
+  children_->Clear();
+  UnloadDeviceType(state.device);
+  state.param_state = ParamState::Empty;
+  state.maintenance.password_given = false;
+  if (!state.maintenance.service_mode) state.maintenance.password_panel.clear();
+  UpdateMenus();
+}
+
+void Tmainform::StopAbnormally() {
+  ProgramState& state = program_.State();
+  program_.DestroyEngine();
+  program_.SaveTheSettings(DayNumberFromUnixTime(static_cast<double>(std::time(nullptr))));
+  WriteAbnormalTermination(state);
+  state.access_log.Close();
+  std::_Exit(EXIT_FAILURE);
+}
+
+CyclicSelection Tmainform::Cyclic() const {
+  return {Action(QStringLiteral("idocikl"))->isChecked(),
+          Action(QStringLiteral("olcikl"))->isChecked(),
+          Action(QStringLiteral("cikl_parcsm"))->isChecked()};
+}
+
+void Tmainform::SetCyclic(CyclicSelection items) {
+  Action(QStringLiteral("idocikl"))->setChecked(items.device_time);
+  Action(QStringLiteral("olcikl"))->setChecked(items.online);
+  Action(QStringLiteral("cikl_parcsm"))->setChecked(items.param_set);
+}
+
+void Tmainform::MainTimerTick() {
+  ProgramState& state = program_.State();
+  if (state.close_requested) {
+    state.close_requested = false;
+    main_timer_.stop();
+    close();
+    return;
+  }
+  if (!state.device.loaded) return;
+  children_->TimerTick(state.desktop.off_line);
+  if (state.desktop.off_line) return;
+  ScheduleStep(state.engine, cycle_index_, Cyclic());
+  UpdateStatusBar();
+}
+
+void Tmainform::UpdateStatusBar() {
+  const ProgramState& state = program_.State();
+  panels_[0]->setText(FromOem(state.maintenance.device_panel));
+  panels_[1]->setText(FromUtf8(state.maintenance.password_panel));
+  panels_[3]->setText(FromOem(state.time.device_time_text));
+}
+
+void Tmainform::CheckSelectedPort() {
+  const Settings& settings = program_.TheSettings();
+  for (int number = 1; number <= 10; ++number) {
+    QAction* item = Action(QStringLiteral("COM%1m").arg(number));
+    item->setEnabled(settings.ports.Has(number));
+    item->setChecked(settings.com_port == number);
+  }
+  Action(QStringLiteral("Tarvek32m"))->setChecked(settings.com_port == 0);
+  Action(QStringLiteral("Auto1"))->setChecked(settings.auto_baud);
+  for (QAction* item : Action(QStringLiteral("Auto1"))->actionGroup()->actions()) {
+    if (item->objectName() != QLatin1String("Auto1")) {
+      item->setChecked(!settings.auto_baud && item->text() == QString::number(settings.baud));
+    }
+  }
+  findChild<QMenu*>(QStringLiteral("speedMenu"))->setEnabled(settings.com_port != 0);
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+  ProgramState& state = program_.State();
+  if (state.device.loaded && state.param_state == ParamState::Modified &&
+      program_.Ui().Message(state.messages.Text(Msg::ModifiedExitConfirm), MsgKind::Confirmation,
+                            MsgButtons::YesNo) != MsgAnswer::Yes) {
+    event->ignore();
+    return;
+  }
+  main_timer_.stop();
+  children_->Clear();
+  program_.DestroyEngine();
+  program_.Ui().ProcessMessages();
+  program_.SaveTheSettings(DayNumberFromUnixTime(static_cast<double>(std::time(nullptr))));
+  state.access_log.Write(std::string(state.messages.Text(Msg::ProgramStopped)) + " (normal close)");
+  state.access_log.Close();
+  event->accept();
 }
 
 }  // namespace kestron::ui

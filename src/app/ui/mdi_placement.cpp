@@ -1,5 +1,6 @@
 #include "app/ui/mdi_placement.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
 
 namespace kestron::ui {
@@ -22,6 +23,35 @@ void SavePlacement(const QMdiSubWindow* window, RegStore& store, PlacedWindow wh
   if (window->isMaximized()) state = WindowState::Maximised;
   const QRect g = window->geometry();
   WriteWindowPlacement(store, which, state, g.top(), g.left(), g.width(), g.height());
+}
+
+namespace {
+
+// Stores a window's place when it closes.
+class PlacementKeeper : public QObject {
+ public:
+  PlacementKeeper(QMdiSubWindow* window, RegStore& store, PlacedWindow which)
+      : QObject(window), window_(window), store_(store), which_(which) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Close) {
+      SavePlacement(window_, store_, which_);
+    }
+    return false;
+  }
+
+ private:
+  QMdiSubWindow* window_;
+  RegStore& store_;
+  PlacedWindow which_;
+};
+
+}  // namespace
+
+void KeepPlacement(QMdiSubWindow* window, RegStore& store, PlacedWindow which) {
+  RestorePlacement(window, store, which);
+  window->installEventFilter(new PlacementKeeper(window, store, which));
 }
 
 }  // namespace kestron::ui

@@ -12,4 +12,7 @@ namespace kestron::ui {
 void RestorePlacement(QMdiSubWindow* window, const RegStore& store, PlacedWindow which);
 void SavePlacement(const QMdiSubWindow* window, RegStore& store, PlacedWindow which);
 
+// Restores the window's place now and stores it whenever the window closes.
+void KeepPlacement(QMdiSubWindow* window, RegStore& store, PlacedWindow which);
+
 }  // namespace kestron::ui

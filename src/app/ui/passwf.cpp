@@ -28,6 +28,8 @@ Tpasswf::Tpasswf(const QString& caption, const QString& prompt, const QString& p
   setMinimumWidth(300);
 }
 
-QString Tpasswf::Text() const { return edit_->text(); }
+QString Tpasswf::Text() const {
+  return edit_->text();
+}
 
 }  // namespace kestron::ui

@@ -15,20 +15,28 @@ namespace {
 
 QMessageBox::Icon IconOf(MsgKind kind) {
   switch (kind) {
-    case MsgKind::Error: return QMessageBox::Critical;
-    case MsgKind::Warning: return QMessageBox::Warning;
-    case MsgKind::Information: return QMessageBox::Information;
-    case MsgKind::Confirmation: return QMessageBox::Question;
+    case MsgKind::Error:
+      return QMessageBox::Critical;
+    case MsgKind::Warning:
+      return QMessageBox::Warning;
+    case MsgKind::Information:
+      return QMessageBox::Information;
+    case MsgKind::Confirmation:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton ButtonOf(MsgAnswer answer) {
   switch (answer) {
-    case MsgAnswer::Ok: return QMessageBox::Ok;
-    case MsgAnswer::Cancel: return QMessageBox::Cancel;
-    case MsgAnswer::Yes: return QMessageBox::Yes;
-    case MsgAnswer::No: return QMessageBox::No;
+    case MsgAnswer::Ok:
+      return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+      return QMessageBox::Yes;
+    case MsgAnswer::No:
+      return QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
@@ -40,8 +48,12 @@ MsgAnswer QtUserInterface::Message(std::string_view text, MsgKind kind, MsgButto
   QMessageBox box(IconOf(kind), QApplication::applicationName(), FromUtf8(text),
                   QMessageBox::NoButton, parent_);
   switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::Ok:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
     case MsgButtons::OkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       break;
@@ -53,10 +65,14 @@ MsgAnswer QtUserInterface::Message(std::string_view text, MsgKind kind, MsgButto
   const int pressed = box.exec();
   if (was_busy) SetBusy(true);
   switch (pressed) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Cancel: return MsgAnswer::Cancel;
-    default: break;
+    case QMessageBox::Yes:
+      return MsgAnswer::Yes;
+    case QMessageBox::No:
+      return MsgAnswer::No;
+    case QMessageBox::Cancel:
+      return MsgAnswer::Cancel;
+    default:
+      break;
   }
   // Closing a Yes/No box with Escape counts as No, an OK/Cancel one as Cancel.
   if (buttons == MsgButtons::YesNo && pressed != QMessageBox::Yes) return MsgAnswer::No;
@@ -92,7 +108,9 @@ void QtUserInterface::SetBusy(bool busy) {
   }
 }
 
-void QtUserInterface::ProcessMessages() { QCoreApplication::processEvents(); }
+void QtUserInterface::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
 
 void QtUserInterface::Wait(int milliseconds) {
   ++pause_depth_;
@@ -106,6 +124,8 @@ void QtUserInterface::Wait(int milliseconds) {
   --pause_depth_;
 }
 
-void QtUserInterface::Refresh(WindowId window) { hub_.Refresh(window); }
+void QtUserInterface::Refresh(WindowId window) {
+  hub_.Refresh(window);
+}
 
 }  // namespace kestron::ui

@@ -3,8 +3,8 @@
 // "process messages", pauses, and redraw requests routed to the windows that
 // registered for them.
 
-#include "app/user_interface.h"
 #include "app/ui/refresh_hub.h"
+#include "app/user_interface.h"
 
 class QWidget;
 

@@ -86,7 +86,9 @@ void ScreenPage::PageDown() {
   bar->setValue(target > bar->maximum() - kPageStep ? bar->maximum() : target);
 }
 
-void ScreenPage::ScrollToLabel(QLabel* label) { ensureWidgetVisible(label, 8, 12); }
+void ScreenPage::ScrollToLabel(QLabel* label) {
+  ensureWidgetVisible(label, 8, 12);
+}
 
 void ScreenPage::SetLabelBackground(QLabel* label, QColor colour) {
   QPalette palette = label->palette();

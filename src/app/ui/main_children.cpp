@@ -1,0 +1,196 @@
+#include "app/ui/main_children.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/ui/help.h"
+#include "app/ui/main_window.h"
+#include "app/ui/mdi_placement.h"
+#include "app/ui/oem_text.h"
+#include "device/ui/parw.h"
+#include "events/event_actions.h"
+#include "events/ui/digesemw.h"
+#include "events/ui/esemw.h"
+#include "link/comm_thread.h"
+#include "link/device_memory.h"
+#include "operation/ui/contrw.h"
+#include "operation/ui/onlinew.h"
+#include "operation/ui/timew.h"
+
+namespace kestron::ui {
+
+MainWindows::MainWindows(DesktopContext& ctx, Tmainform& main) : ctx_(ctx), main_(main) {
+  QObject::connect(main_.Action(QStringLiteral("parwm")), &QAction::triggered, &main_,
+                   [this] { Bring(parw_); });
+  QObject::connect(main_.Action(QStringLiteral("controlwm")), &QAction::triggered, &main_,
+                   [this] { Bring(contrw_); });
+  QObject::connect(main_.Action(QStringLiteral("onlwm")), &QAction::triggered, &main_,
+                   [this] { Bring(onlinew_); });
+  QObject::connect(main_.Action(QStringLiteral("kiertesemwm")), &QAction::triggered, &main_,
+                   [this] { Bring(esemw_); });
+  QObject::connect(main_.Action(QStringLiteral("digesemwm")), &QAction::triggered, &main_,
+                   [this] { Bring(OpenDigitalEvents()); });
+  QObject::connect(main_.Action(QStringLiteral("digeslistm")), &QAction::triggered, &main_,
+                   [this] { OpenDigitalEvents()->ListChannelNames(); });
+  QObject::connect(main_.Action(QStringLiteral("dclearwm")), &QAction::triggered, &main_, [this] {
+    if (digesemw_) digesemw_->ClearWindow();
+  });
+  // The event windows appear when events arrive from the device or a file.
+  ctx_.refresh.Add(WindowId::EvaluatedEvents, [this] {
+    if (ctx_.state.events.evaluated.window_exists && !esemw_ && ctx_.state.device.loaded) {
+      OpenEvaluatedEvents();
+    }
+  });
+  ctx_.refresh.Add(WindowId::DigitalEvents, [this] {
+    if (ctx_.state.events.digital.window_exists && !digesemw_) OpenDigitalEvents();
+  });
+}
+
+void MainWindows::OpenEvaluatedEvents() {
+  esemw_ = new Tesemw(ctx_);
+  esemw_->on_fatal = [this](const std::string& message) { Fatal(message); };
+  Place(esemw_, PlacedWindow::EvaluatedEvents);
+  esemw_->Build();
+  UpdateMenus();
+}
+
+Tdigesemw* MainWindows::OpenDigitalEvents() {
+  if (!digesemw_) {
+    digesemw_ = new Tdigesemw(ctx_);
+    Place(digesemw_, PlacedWindow::DigitalEvents);
+    digesemw_->Redraw();
+    UpdateMenus();
+  }
+  return digesemw_;
+}
+
+void MainWindows::CloseEvaluatedEvents() {
+  if (!esemw_) return;
+  if (auto* window = qobject_cast<QMdiSubWindow*>(esemw_->parentWidget())) {
+    window->close();
+    delete window;
+  }
+}
+
+MainWindows::~MainWindows() = default;
+
+Tparw* MainWindows::Parameters() const {
+  return parw_;
+}
+Tcontrw* MainWindows::Controls() const {
+  return contrw_;
+}
+Tonlinew* MainWindows::Online() const {
+  return onlinew_;
+}
+Tesemw* MainWindows::EvaluatedEvents() const {
+  return esemw_;
+}
+Tdigesemw* MainWindows::DigitalEvents() const {
+  return digesemw_;
+}
+
+QMdiSubWindow* MainWindows::Place(QWidget* content, PlacedWindow which) {
+  QMdiSubWindow* window = main_.Mdi()->addSubWindow(content);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setProperty("placed_window", static_cast<int>(which));
+  window->show();
+  KeepPlacement(window, ctx_.store, which);
+  QObject::connect(content, &QObject::destroyed, &main_, [this] { UpdateMenus(); });
+  return window;
+}
+
+void MainWindows::Bring(QWidget* content) {
+  if (content == nullptr) return;
+  auto* window = qobject_cast<QMdiSubWindow*>(content->parentWidget());
+  if (window == nullptr) return;
+  if (window->isMinimized()) window->showNormal();
+  main_.Mdi()->setActiveSubWindow(window);
+  window->raise();
+}
+
+void MainWindows::Fatal(const std::string& message) {
+  ctx_.ui.Message(message, MsgKind::Error, MsgButtons::Ok);
+  main_.StopAbnormally();
+}
+
+void MainWindows::BuildScreens() {
+  const DeviceTypeModel& model = ctx_.state.device;
+  if (Tparw::HasParameterScreen(model)) {
+    parw_ = new Tparw(ctx_);
+    parw_->on_fatal = [this](const std::string& message) { Fatal(message); };
+    Place(parw_, PlacedWindow::Parameters);
+    parw_->Build();
+  }
+  if (Tonlinew::HasOnlineScreen(model)) {
+    onlinew_ = new Tonlinew(ctx_);
+    onlinew_->on_fatal = [this](const std::string& message) { Fatal(message); };
+    Place(onlinew_, PlacedWindow::OnLine);
+    onlinew_->Build();
+    if (parw_) parw_->ShowAllFields();
+  }
+  if (model.commands.Count() > 0) {
+    contrw_ = new Tcontrw(ctx_);
+    contrw_->Build();
+    Place(contrw_, PlacedWindow::Controls);
+  }
+  UpdateMenus();
+}
+
+void MainWindows::Clear() {
+  for (QWidget* content : std::initializer_list<QWidget*>{
+           parw_.data(), onlinew_.data(), esemw_.data(), digesemw_.data(), contrw_.data()}) {
+    if (content == nullptr) continue;
+    if (auto* window = qobject_cast<QMdiSubWindow*>(content->parentWidget())) {
+      // Closing stores the place and frees the window at once.
+      window->close();
+      delete window;
+    }
+  }
+  UpdateMenus();
+}
+
+void MainWindows::TimerTick(bool off_line) {
+  if (parw_) parw_->UpdateCaption();
+  if (!off_line && onlinew_) onlinew_->FreshnessTick();
+  if (!off_line && time_dialog_ != nullptr) time_dialog_->RefreshClocks();
+}
+
+void MainWindows::UpdateMenus() {
+  main_.Action(QStringLiteral("parwm"))->setEnabled(parw_ != nullptr);
+  main_.Action(QStringLiteral("controlwm"))->setEnabled(contrw_ != nullptr);
+  main_.Action(QStringLiteral("onlwm"))->setEnabled(onlinew_ != nullptr);
+  main_.Action(QStringLiteral("kiertesemwm"))->setEnabled(esemw_ != nullptr);
+  main_.Action(QStringLiteral("digesemwm"))->setEnabled(ctx_.state.device.loaded);
+  main_.Action(QStringLiteral("dclearwm"))->setEnabled(digesemw_ != nullptr);
+  main_.Action(QStringLiteral("digeslistm"))->setEnabled(ctx_.state.device.loaded);
+}
+
+std::optional<bool> MainWindows::RunTimeDialog() {
+  Ttimew dialog(ctx_,
+                CyclicSelectionAccess{[this] { return main_.Cyclic(); },
+                                      [this](CyclicSelection c) { main_.SetCyclic(c); }},
+                &main_);
+  QObject::connect(&dialog, &Ttimew::HelpRequested, &dialog, [this, &dialog](const QString& topic) {
+    ShowHelp(topic, ctx_.Language(), &dialog);
+  });
+  time_dialog_ = &dialog;
+  const int result = dialog.exec();
+  time_dialog_ = nullptr;
+  if (result != QDialog::Accepted) return std::nullopt;
+  return dialog.AllDevices();
+}
+
+void MainWindows::ShowSoftwareInformation() {
+  TCommThread* engine = main_.Engine();
+  if (engine == nullptr || !TakeOverPort(*engine)) return;
+  const auto block = ReadDeviceBlock(*engine, 11, 0xFF80, 128);
+  ReleasePort(*engine);
+  if (block) {
+    ctx_.ui.Message(SoftwareInformationText(*block, ctx_.state.messages), MsgKind::Information,
+                    MsgButtons::Ok);
+  }
+}
+
+}  // namespace kestron::ui

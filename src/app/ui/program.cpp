@@ -1,0 +1,96 @@
+#include "app/ui/program.h"
+
+#include <QCoreApplication>
+
+#include "app/settings_file.h"
+#include "link/catalogue.h"
+
+namespace kestron::ui {
+
+Program::Program(std::string settings_path, std::string device_library, UserInterface* ui)
+    : settings_path_(std::move(settings_path)),
+      state_(std::make_unique<ProgramState>()),
+      env_(SettingsEnvironment::FromSystem(std::move(device_library))),
+      qt_ui_(hub_),
+      ui_(ui != nullptr ? ui : &qt_ui_),
+      context_{*state_, settings_, store_, *ui_, hub_},
+      opener_(settings_.ports) {
+  RegisterCatalogue(handlers_);
+  port_ = std::make_unique<TMySerCom>(*ui_, state_->messages, opener_, no_server_);
+  port_->SetStopbits(TStopbits::sb20);
+  engine_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&engine_timer_, &QTimer::timeout, this, &Program::EngineTick);
+}
+
+Program::~Program() {
+  engine_timer_.stop();
+  engine_.reset();
+  port_.reset();
+}
+
+void Program::LoadTheSettings() {
+  store_ = LoadStoreFile(settings_path_);
+  const LoadResult result = LoadSettings(store_, env_, settings_);
+  state_->messages = MessageCatalogue(settings_.language);
+  state_->access_log.SetLanguage(settings_.language);
+  if (result.store_changed) SaveStoreFile(settings_path_, store_);
+}
+
+bool Program::SaveTheSettings(double now_day_number) {
+  SaveSettings(store_, settings_, state_->desktop.station_codes_fixed, now_day_number);
+  return SaveStoreFile(settings_path_, store_);
+}
+
+void Program::ApplyLinkSettings() {
+  LinkSettings& link = state_->link;
+  link.port_number = settings_.com_port;
+  link.auto_baud = settings_.auto_baud;
+  link.baud = settings_.baud;
+  link.station_code = settings_.station_code;
+  link.device_from = settings_.device_from;
+  link.device_to = settings_.device_to;
+  link.extra_delay = settings_.extra_delay;
+  link.extra_break_time = settings_.extra_break_time;
+  link.loop_mode = settings_.fiber_optic_loop;
+  link.dcom_computer = settings_.dcom_computer;
+}
+
+bool Program::CreateEngine() {
+  DestroyEngine();
+  engine_ = std::make_unique<TCommThread>(*state_, *port_, *ui_, handlers_);
+  if (!engine_->PortOpen()) {
+    engine_.reset();
+    return false;
+  }
+  engine_timer_.start(engine_->IntervalMs());
+  return true;
+}
+
+void Program::DestroyEngine() {
+  engine_timer_.stop();
+  engine_.reset();
+}
+
+void Program::EngineTick() {
+  if (!engine_) return;
+  // The core's own pauses drive the engine where they need it.
+  if (qt_ui_.InPause()) return;
+  engine_->Tick();
+  if (!engine_) return;  // a handler may have ended the connection
+  if (!engine_->TimerRunning()) {
+    engine_timer_.stop();
+    return;
+  }
+  if (engine_timer_.interval() != engine_->IntervalMs()) {
+    engine_timer_.setInterval(engine_->IntervalMs());
+  }
+}
+
+void Program::RunUntilIdle() {
+  while (engine_ && engine_->TimerRunning() &&
+         (state_->engine.comm_state != 0 || state_->engine.pending_job != 0)) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+}
+
+}  // namespace kestron::ui
