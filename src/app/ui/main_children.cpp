@@ -20,6 +20,34 @@
 
 namespace kestron::ui {
 
+namespace {
+
+// Where a window opens the first time (the store keeps its place after):
+// parameters on the left, on-line data and events on the right, controls
+// below them.
+QRect DefaultPlace(QSize area, PlacedWindow which) {
+  const int w = std::max(area.width(), 900);
+  const int h = std::max(area.height(), 600);
+  const int left_width = w * 55 / 100;
+  switch (which) {
+    case PlacedWindow::Parameters:
+      return {0, 0, left_width, h};
+    case PlacedWindow::OnLine:
+      return {left_width, 0, w - left_width, h / 2};
+    case PlacedWindow::EvaluatedEvents:
+      return {left_width, h / 2, w - left_width, h / 2};
+    case PlacedWindow::DigitalEvents:
+      return {std::max(0, w - 520), 0, 504, h * 2 / 3};
+    case PlacedWindow::Controls:
+      return {left_width, h / 2, w - left_width, h / 2};
+    case PlacedWindow::Equations:
+      return {0, 0, w / 2, h / 2};
+  }
+  return {0, 0, w / 2, h / 2};
+}
+
+}  // namespace
+
 MainWindows::MainWindows(DesktopContext& ctx, Tmainform& main) : ctx_(ctx), main_(main) {
   QObject::connect(main_.Action(QStringLiteral("parwm")), &QAction::triggered, &main_,
                    [this] { Bring(parw_); });
@@ -95,6 +123,13 @@ QMdiSubWindow* MainWindows::Place(QWidget* content, PlacedWindow which) {
   QMdiSubWindow* window = main_.Mdi()->addSubWindow(content);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setProperty("placed_window", static_cast<int>(which));
+  const QRect place = DefaultPlace(main_.Mdi()->size(), which);
+  // The controls window keeps the size its buttons give it.
+  if (which == PlacedWindow::Controls) {
+    window->move(place.topLeft());
+  } else {
+    window->setGeometry(place);
+  }
   window->show();
   KeepPlacement(window, ctx_.store, which);
   QObject::connect(content, &QObject::destroyed, &main_, [this] { UpdateMenus(); });

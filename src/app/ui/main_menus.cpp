@@ -143,8 +143,13 @@ void Tmainform::BuildMenus() {
     connect(item, &QAction::triggered, this, [this, baud] { ChooseSpeed(baud, false); });
   }
   QMenu* cyclic = AddSubMenu(comm, this, "cyclicMenu", tr("&Ciclyc request"));
-  AddAction(cyclic, "idocikl", tr("&Device time"))->setCheckable(true);
-  AddAction(cyclic, "olcikl", tr("&On-line data"))->setCheckable(true);
+  // The device time and the on-line data are asked from the start.
+  for (const char* name : {"idocikl", "olcikl"}) {
+    QAction* item =
+        AddAction(cyclic, name, name[0] == 'i' ? tr("&Device time") : tr("&On-line data"));
+    item->setCheckable(true);
+    item->setChecked(true);
+  }
   AddAction(cyclic, "cikl_parcsm", tr("&Parameter set"))->setCheckable(true);
   AddAction(comm, "commstopm", tr("Communication &pause"))->setCheckable(true);
   AddAction(comm, "Prdbm", tr("Protocol &monitor"));

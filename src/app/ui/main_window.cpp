@@ -228,6 +228,8 @@ bool Tmainform::LoadDescription(const std::string& base, bool coded) {
     return false;
   }
   state.param_state = ParamState::Empty;
+  state.maintenance.device_panel =
+      std::string(state.messages.Text(Msg::DevicePrefix)) + state.desktop.selected.display_name;
   children_->BuildScreens();
   if (!main_timer_.isActive()) main_timer_.start();
   UpdateMenus();
