@@ -38,6 +38,7 @@ Tdigesemw::Tdigesemw(DesktopContext& context, QWidget* parent)
       memo_(new QListWidget(this)),
       graphic_(new QPushButton(this)),
       new_events_(new QPushButton(this)) {
+  setObjectName(QStringLiteral("Tdigesemw"));
   memo_->setObjectName(QStringLiteral("memo"));
   memo_->setFont(ScreenFont());
   memo_->setUniformItemSizes(true);

@@ -29,6 +29,7 @@ constexpr int kPageStep = 80;
 
 Tesemw::Tesemw(DesktopContext& context, QWidget* parent)
     : QWidget(parent), context_(context), page_(new ScreenPage(palette().color(QPalette::Window))) {
+  setObjectName(QStringLiteral("Tesemw"));
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(2, 2, 2, 2);
   buttons->setSpacing(2);

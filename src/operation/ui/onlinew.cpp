@@ -37,6 +37,7 @@ std::string HintText(const TOnLine_kiertekelo& evaluator) {
 
 Tonlinew::Tonlinew(DesktopContext& context, QWidget* parent)
     : QWidget(parent), context_(context), page_(new ScreenPage(kBackground, this)) {
+  setObjectName(QStringLiteral("Tonlinew"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(page_);

@@ -1,0 +1,94 @@
+#include "app/ui/screenshot_tour.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/ui/main_window.h"
+
+namespace kestron::ui {
+
+ScreenshotTour::ScreenshotTour(Tmainform& window, QString directory)
+    : QObject(&window), window_(window), directory_(std::move(directory)) {
+  QDir().mkpath(directory_);
+  steps_ = {
+      {6000, [this] { SaveWindow(QString(), "main-window.png"); }},
+      {0, [this] { SaveWindow("Tparw", "parameters.png"); }},
+      {0, [this] { SaveWindow("Tonlinew", "online.png"); }},
+      {0, [this] { SaveWindow("Tcontrw", "controls.png"); }},
+      {0, [this] { window_.Action("osszesm")->trigger(); }},
+      {3000, [this] { SaveWindow("Tesemw", "evaluated-events.png"); }},
+      {0, [this] { window_.Action("dosszesesem")->trigger(); }},
+      {3000, [this] { SaveWindow("Tdigesemw", "digital-events.png"); }},
+      {0, [this] { window_.Action("digeslistm")->trigger(); }},
+      {500, [this] { SaveWindow("Tdigesemw", "channel-names.png"); }},
+      {0, [this] { PictureDialog("timesetm", "time-settings.png", 2500); }},
+      {0,
+       [this] {
+         PictureDialog(
+             [this] {
+               auto* content = window_.findChild<QWidget*>("Tcontrw");
+               if (content == nullptr) return;
+               if (auto* button = content->findChild<QPushButton*>()) button->click();
+             },
+             "control-confirmation.png", 1000);
+       }},
+      {0, [this] { PictureDialog("parSavem", "parameter-file-save.png"); }},
+      {0, [this] { PictureDialog("parOpenm", "parameter-file-open.png"); }},
+      {0, [this] { PictureDialog("pardirm", "folder-selection.png"); }},
+      {0, [this] { PictureDialog("kodm", "station-codes.png"); }},
+      {0, [this] { PictureDialog("tipm", "device-selection.png", 4000); }},
+      {500, [this] { window_.close(); }},
+  };
+}
+
+void ScreenshotTour::Start() {
+  RunStep(0);
+}
+
+void ScreenshotTour::RunStep(size_t index) {
+  if (index >= steps_.size()) return;
+  QTimer::singleShot(steps_[index].delay_ms, this, [this, index] {
+    steps_[index].run();
+    RunStep(index + 1);
+  });
+}
+
+void ScreenshotTour::SaveWindow(const QString& content_name, const QString& file) {
+  QWidget* target = &window_;
+  if (!content_name.isEmpty()) {
+    auto* content = window_.findChild<QWidget*>(content_name);
+    if (content == nullptr) return;
+    target = content->parentWidget() != nullptr ? content->parentWidget() : content;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(target)) window_.Mdi()->setActiveSubWindow(sub);
+  }
+  QApplication::processEvents();
+  target->grab().save(QDir(directory_).filePath(file));
+}
+
+void ScreenshotTour::PictureDialog(const QString& action, const QString& file, int after_ms) {
+  PictureDialog([this, action] { window_.Action(action)->trigger(); }, file, after_ms);
+}
+
+void ScreenshotTour::PictureDialog(const std::function<void()>& open, const QString& file,
+                                   int after_ms) {
+  const QString path = QDir(directory_).filePath(file);
+  QTimer::singleShot(after_ms, this, [path] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    dialog->grab().save(path);
+    if (auto* d = qobject_cast<QDialog*>(dialog)) {
+      d->reject();
+    } else {
+      dialog->close();
+    }
+  });
+  open();
+}
+
+}  // namespace kestron::ui
