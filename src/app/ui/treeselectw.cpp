@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/desktop_context.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/help.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/window_text_apply.h"
@@ -21,12 +22,6 @@ namespace {
 
 // The design texts are the Hungarian ones: a language without texts keeps them.
 constexpr unsigned kDesignLanguage = 1;
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // The rows of the mode's caption and label in the dialog's texts.
 const char* ModeSuffix(FolderMode mode) {
@@ -91,12 +86,7 @@ Ttreeselectw::Ttreeselectw(DesktopContext& context, FolderMode mode, QWidget* pa
   auto* ok = Named(new QPushButton(this), "okButton");
   auto* cancel = Named(new QPushButton(this), "cancelButton");
   auto* help = Named(new QPushButton(this), "helpButton");
-  ok->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  auto* buttons = ButtonRow({ok, cancel, help});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label_);

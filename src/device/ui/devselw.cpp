@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ui/dialog_parts.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/window_text_apply.h"
 #include "device/device_library.h"
@@ -20,12 +21,6 @@
 namespace kestron::ui {
 
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // Sets a flag for the lifetime of the scope.
 class FlagScope {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/desktop_context.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/help.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/window_text_apply.h"
@@ -20,12 +21,6 @@ namespace {
 
 // The design texts are the Hungarian ones: a language without texts keeps them.
 constexpr unsigned kDesignLanguage = 1;
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
   auto* field = Named(new QLineEdit(parent), name);
@@ -52,12 +47,7 @@ TfileLoadw::TfileLoadw(DesktopContext& context, DataFileKind kind, QWidget* pare
   auto* open = Named(new QPushButton(this), "openButton");
   auto* cancel = Named(new QPushButton(this), "cancelButton");
   auto* help = Named(new QPushButton(this), "helpButton");
-  open->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(open);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  auto* buttons = ButtonRow({open, cancel, help});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);

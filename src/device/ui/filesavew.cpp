@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/ui/desktop_context.h"
+#include "app/ui/dialog_parts.h"
 #include "app/ui/help.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/window_text_apply.h"
@@ -19,12 +20,6 @@ namespace {
 
 // The design texts are the Hungarian ones: a language without texts keeps them.
 constexpr unsigned kDesignLanguage = 1;
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A name with a folder separator would write outside the kind's folder.
 bool PlainFileName(const QString& name) {
@@ -62,12 +57,7 @@ TfileSaveW::TfileSaveW(DesktopContext& context, DataFileKind kind, QWidget* pare
   auto* save = Named(new QPushButton(this), "saveButton");
   auto* cancel = Named(new QPushButton(this), "cancelButton");
   auto* help = Named(new QPushButton(this), "helpButton");
-  save->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  auto* buttons = ButtonRow({save, cancel, help});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);

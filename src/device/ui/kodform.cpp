@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ui/dialog_parts.h"
 #include "app/ui/window_text_apply.h"
 
 namespace kestron::ui {
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kDefaultFrom = 0;
 constexpr int kDefaultTo = 10;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 
@@ -50,12 +45,7 @@ Tkodform::Tkodform(DesktopContext& context, std::function<void(QString topic)> o
   auto* ok = Named(new QPushButton(this), "okButton");
   auto* cancel = Named(new QPushButton(this), "cancelButton");
   auto* help = Named(new QPushButton(this), "helpButton");
-  ok->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addWidget(help);
+  auto* buttons = ButtonRow({ok, cancel, help});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
