@@ -1,0 +1,102 @@
+// The desktop program against a simulated relay on a pseudo-terminal: the
+// automatic connection reads the parameters, an edited value is downloaded
+// and read back, and the on-line caption follows the relay.
+
+#include <QAction>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/ui/main_children.h"
+#include "app/ui/main_window.h"
+#include "app/ui/program.h"
+#include "device/ui/parw.h"
+#include "operation/ui/onlinew.h"
+#include "support/scripted_ui.h"
+
+using kestron::testing::ScriptedUi;
+using kestron::ui::Program;
+using kestron::ui::Tmainform;
+
+class DesktopEndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ParametersRoundTripAndOnlineFreshness() {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const QString line = dir.filePath("line");
+    QProcess relay;
+    relay.start(KESTRON_TEST_RELAYSIM,
+                {"--relay", "1:4:MOTOR M4:KMP41", "--link", line, "--quiet"});
+    QVERIFY(relay.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(line), 5000);
+
+    QFile settings(dir.filePath("settings.reg"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
+                                  "\"%1\"=\"COM1\"\n\n"
+                                  "[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]\n"
+                                  "\"ComPort\"=dword:00000001\n"
+                                  "\"Device Directory\"=\"%2\"\n")
+                       .arg(line, KESTRON_TEST_DEVICES)
+                       .toUtf8());
+    settings.close();
+    qputenv("KESTRON_FONT", KESTRON_TEST_FONT);
+
+    ScriptedUi ui;
+    Program program(settings.fileName().toStdString(), KESTRON_TEST_DEVICES, &ui);
+    Tmainform window(program);
+    QVERIFY(window.Start({"/P:1", "/B:9600", "/S:1", "/D:4"}));
+    window.show();
+    auto& state = program.State();
+    QCOMPARE(state.desktop.selected.type_name, std::string("KMP41"));
+
+    kestron::ui::Tparw* parw = window.Children().Parameters();
+    QVERIFY(parw != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(parw->parentWidget()->windowTitle(),
+                              QStringLiteral("Parameters [from device]"), 10000);
+
+    // Toggle an "N" value: the window says modified.
+    const int parameter = state.device.FindParameter("EnI2");
+    QVERIFY(parameter >= 0);
+    int field = -1;
+    for (size_t i = 0; i < state.device.parameter_fields.Count(); ++i) {
+      if (state.device.parameter_fields[i].variable == "EnI2") field = static_cast<int>(i);
+    }
+    QVERIFY(field >= 0);
+    const int32_t before = state.device.parameters[parameter].value;
+    QVERIFY(parw->EditField(static_cast<uint16_t>(field)));
+    const int32_t edited = state.device.parameters[parameter].value;
+    QVERIFY(edited != before);
+    parw->UpdateCaption();
+    QCOMPARE(parw->parentWidget()->windowTitle(), QStringLiteral("Parameters [modified]"));
+
+    // Download: the confirmation is answered Yes by the scripted interface.
+    window.Action("downlm")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ui.messages.empty() &&
+            ui.messages.back().text == "The device's parametering was successfull.",
+        20000);
+
+    // Reading back gives the downloaded value.
+    state.device.parameters[parameter].value = before;
+    window.Action("uplm")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(state.device.parameters[parameter].value == edited, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(parw->parentWidget()->windowTitle(),
+                              QStringLiteral("Parameters [from device]"), 5000);
+
+    // On-line data arrives; when the relay stops it turns to paused.
+    kestron::ui::Tonlinew* online = window.Children().Online();
+    QVERIFY(online != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(online->parentWidget()->windowTitle().endsWith("[updated]"), 10000);
+    relay.terminate();
+    relay.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(online->parentWidget()->windowTitle().endsWith("[paused]"), 20000);
+    // The program is still responsive: its menus still react.
+    QVERIFY(window.Action("tipm")->isEnabled());
+  }
+};
+
+QTEST_MAIN(DesktopEndToEndTest)
+#include "desktop_e2e_test.moc"
