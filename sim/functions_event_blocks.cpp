@@ -42,8 +42,10 @@ void ExpectAcknowledgement(SimContext& c, bool digital, size_t up_to) {
         if (frame.size() == 1 && frame[0] == 0x00) {
           ++log.acknowledgements;
           auto& acknowledged = digital ? log.digital_acknowledged : log.evaluated_acknowledged;
-          log.pointer = static_cast<uint16_t>(log.pointer + (up_to - acknowledged));
-          acknowledged = up_to;
+          const size_t size = digital ? log.digital.size() : log.evaluated.size();
+          const size_t last = std::max(acknowledged, std::min(up_to, size));
+          log.pointer = static_cast<uint16_t>(log.pointer + (last - acknowledged));
+          acknowledged = last;
           return std::vector<uint8_t>{};
         }
         // Anything else may be the next request on a line without BREAKs.
@@ -52,71 +54,64 @@ void ExpectAcknowledgement(SimContext& c, bool digital, size_t up_to) {
       });
 }
 
+// How many records of length bytes one answer carries at most: the whole
+// answer stays within what the program's receive buffer takes (a loop's
+// echo of the request included). The rest waits for the next request.
+size_t RecordsPerAnswer(size_t length) {
+  constexpr size_t kMaxAnswer = 7900;
+  constexpr size_t kFraming = 4 + 8 + 1 + 4;  // header, block fields, checksum, echo
+  return length == 0 ? kEventLogCapacity : (kMaxAnswer - kFraming) / length;
+}
+
+// Which records an answer gives: a "new" answer the oldest not yet
+// acknowledged, an "all" answer the newest.
+struct Span {
+  size_t first = 0;
+  size_t count = 0;
+};
+
+Span Pick(size_t size, size_t first_new, bool only_new, size_t length) {
+  const size_t fit = RecordsPerAnswer(length);
+  if (only_new) {
+    const size_t first = std::min(first_new, size);
+    return {first, std::min(size - first, fit)};
+  }
+  const size_t count = std::min(size, fit);
+  return {size - count, count};
+}
+
 std::vector<uint8_t> EvaluatedAnswer(SimContext& c, uint8_t function) {
   auto& log = c.device.event_log;
   const bool only_new = function == 9;
-  const size_t first = only_new ? std::min(log.evaluated_acknowledged, log.evaluated.size()) : 0;
+  const Span span =
+      Pick(log.evaluated.size(), log.evaluated_acknowledged, only_new, log.evaluated_length);
   std::vector<uint8_t> records;
-  for (size_t i = first; i < log.evaluated.size(); ++i) {
+  for (size_t i = span.first; i < span.first + span.count; ++i) {
     auto record = log.evaluated[i];
     record.resize(log.evaluated_length, 0);
     records.insert(records.end(), record.begin(), record.end());
   }
-  const auto data = Block(log, log.evaluated_length, log.evaluated.size() - first, records);
-  if (only_new) ExpectAcknowledgement(c, false, log.evaluated.size());
+  const auto data = Block(log, log.evaluated_length, span.count, records);
+  if (only_new) ExpectAcknowledgement(c, false, span.first + span.count);
   return FramedAnswer(c.device.config, function, data);
 }
 
 std::vector<uint8_t> DigitalAnswer(SimContext& c, uint8_t function) {
   auto& log = c.device.event_log;
   const bool only_new = function == 11;
-  size_t first = 0;
-  if (only_new && log.digital_acknowledged > 0) {
-    first = std::min(log.digital_acknowledged - 1, log.digital.size());
-  }
+  // A "new" answer starts with the last acknowledged snapshot as its reference.
+  const size_t reference = log.digital_acknowledged > 0 ? log.digital_acknowledged - 1 : 0;
+  const Span span = Pick(log.digital.size(), reference, only_new, 16);
   std::vector<uint8_t> records;
-  for (size_t i = first; i < log.digital.size(); ++i) {
+  for (size_t i = span.first; i < span.first + span.count; ++i) {
     records.insert(records.end(), log.digital[i].begin(), log.digital[i].end());
   }
-  const auto data = Block(log, 16, log.digital.size() - first, records);
-  if (only_new) ExpectAcknowledgement(c, true, log.digital.size());
+  const auto data = Block(log, 16, span.count, records);
+  if (only_new) ExpectAcknowledgement(c, true, span.first + span.count);
   return FramedAnswer(c.device.config, function, data);
 }
 
-std::array<uint8_t, 16> Snapshot(uint8_t second, uint16_t millis, uint8_t channels_low,
-                                 bool restart) {
-  // 2024.05.17 10:42:ss.mmm, channel bits 1-8 from channels_low.
-  std::array<uint8_t, 16> r{};
-  r[0] = static_cast<uint8_t>(millis & 0xFF);
-  r[1] = static_cast<uint8_t>(millis >> 8);
-  r[2] = second;
-  r[3] = 0x42;
-  r[4] = 0x10;
-  r[5] = 0x24;
-  r[6] = 0x17;
-  r[7] = 0x05;
-  r[8] = channels_low;
-  if (restart) r[15] = 0x80;
-  return r;
-}
-
 }  // namespace
-
-SimEventLog SampleEventLog() {
-  SimEventLog log;
-  log.evaluated = {
-      {0x01, 0x10, 0x27, 0x00, 0x80, 0x05, 0x00, 0x00},
-      {0x02, 0x20, 0x4E, 0x00, 0x80, 0x06, 0x00, 0x00},
-      {0x03, 0x30, 0x75, 0x00, 0x80, 0x07, 0x00, 0x00},
-  };
-  log.digital = {
-      Snapshot(0x00, 0, 0x00, false),
-      Snapshot(0x01, 7, 0x01, false),
-      Snapshot(0x02, 45, 0x03, true),
-      Snapshot(0x03, 123, 0x02, false),
-  };
-  return log;
-}
 
 void RegisterEventBlockFunctions(SimBus& bus) {
   for (uint8_t function : {uint8_t{8}, uint8_t{9}}) {

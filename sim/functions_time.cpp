@@ -3,48 +3,16 @@
 // (function 2), takes a frame after its own acknowledgement (function 3) or
 // after a broadcast that every relay on the line hears (function 20).
 
-#include <chrono>
 #include <ctime>
 
 #include "link/frame.h"
+#include "sim/relay_clock.h"
 #include "sim/sim_bus.h"
 
 namespace kestron::sim {
 namespace {
 
 constexpr size_t kFrameSize = 10;
-
-int64_t HostMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-int64_t FloorDiv(int64_t value, int64_t divisor) {
-  const int64_t q = value / divisor;
-  return (value % divisor != 0 && value < 0) ? q - 1 : q;
-}
-
-// The relay's clock as local date and time.
-std::tm RelayTime(const SimDevice& device) {
-  const int64_t millis = HostMillis() + device.clock_offset_s * 1000 + device.clock_millis;
-  const std::time_t seconds = static_cast<std::time_t>(FloorDiv(millis, 1000));
-  std::tm out{};
-  localtime_r(&seconds, &out);
-  return out;
-}
-
-// The relay's second starts at the moment it is set.
-void SetRelayTime(SimDevice& device, std::tm time) {
-  time.tm_isdst = -1;
-  const int64_t offset = int64_t{std::mktime(&time)} * 1000 - HostMillis();
-  device.clock_offset_s = FloorDiv(offset, 1000);
-  device.clock_millis = static_cast<uint16_t>(offset - device.clock_offset_s * 1000);
-}
-
-uint8_t Bcd(int value) {
-  return static_cast<uint8_t>(((value / 10) % 10) << 4 | (value % 10));
-}
 
 std::optional<int> FromBcd(uint8_t byte, int low, int high) {
   const int tens = byte >> 4;
@@ -110,7 +78,7 @@ std::optional<std::vector<uint8_t>> BroadcastTimeFrame(SimContext& c,
 
 void RegisterTimeFunctions(SimBus& bus) {
   bus.SetFunction(2, [](SimContext& c) {
-    const std::tm now = RelayTime(c.device);
+    const std::tm now = RelayLocalTime(RelayClockMillis(c.device));
     return FramedAnswer(
         c.device.config, 2,
         {Bcd(now.tm_sec), Bcd(now.tm_min), Bcd(now.tm_hour), static_cast<uint8_t>(now.tm_wday),

@@ -6,16 +6,34 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/sim_event_log.h"
 #include "sim/sim_relay_config.h"
 
+namespace kestron {
+struct DeviceTypeModel;
+}
+
 namespace kestron::sim {
 
 struct SimDevice {
   SimRelayConfig config;
+
+  // The description the relay was set up from (null: none). Its on-line
+  // variables shape the on-line block, its event variables the records of
+  // new events, its controls are the codes the relay knows. Its parameter
+  // values are overwritten with the active set's whenever the relay reads them.
+  std::shared_ptr<DeviceTypeModel> description;
+  // The bus clock when the relay was added: its measurements and its new
+  // events follow the time since.
+  int64_t started_us = 0;
+  // A new evaluated record and digital snapshot every period (0: never);
+  // periods_served counts the periods whose events were made.
+  int64_t event_period_us = 0;
+  uint64_t periods_served = 0;
 
   std::vector<std::vector<uint8_t>> parameter_sets;  // one block per set
   size_t active_set = 0;
@@ -41,7 +59,9 @@ struct SimDevice {
   SimEventLog event_log = SampleEventLog();  // events given in blocks
   // Controls received: the four table bytes of each command frame.
   std::vector<std::array<uint8_t, 4>> controls;
-  // The status byte a command frame is answered with (0xFF unknown, 0 forbidden).
+  // The status byte a command frame with a known code is answered with (0
+  // forbidden). A relay with a description knows only its controls' codes and
+  // answers others 0xFF (unknown); one without knows every code.
   uint8_t control_verdict = 0x01;
 
   // Memory the program reads in blocks: page -> 64 KiB image (created on demand).

@@ -8,6 +8,9 @@
 
 namespace kestron::sim {
 
+// A relay keeps at most this many records of each list; the oldest go first.
+inline constexpr size_t kEventLogCapacity = 512;
+
 struct SimEventLog {
   uint16_t evaluated_length = 8;                // bytes per evaluated record
   std::vector<std::vector<uint8_t>> evaluated;  // in arrival order
@@ -19,9 +22,15 @@ struct SimEventLog {
   uint16_t pointer = 0;   // the read pointer; moves with each acknowledgement
   int pointer_moves = 0;  // answers whose echo differs (an event came meanwhile)
   uint32_t acknowledgements = 0;
+  uint32_t last_record_number = 0;  // the number the newest evaluated record carries
 };
 
 // Three evaluated records and a reference plus three digital snapshots.
 SimEventLog SampleEventLog();
+
+// Appends a record, dropping the oldest when the list is full; records
+// already acknowledged stay acknowledged.
+void AppendEvaluated(SimEventLog& log, std::vector<uint8_t> record);
+void AppendDigital(SimEventLog& log, const std::array<uint8_t, 16>& snapshot);
 
 }  // namespace kestron::sim

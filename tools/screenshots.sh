@@ -26,6 +26,7 @@ cat >"$work/settings.reg" <<REG
 "Device Directory"="$PWD/devices"
 "Param Directory"="$work"
 "Event Directory"="$work"
+"Language"=dword:0000000${KESTRON_LANGUAGE:-2}
 REG
 program=$(realpath "$build/src/kestronw")
 (cd "$work" && KESTRON_SETTINGS="$work/settings.reg" KESTRON_TOUR_DIR="$out" \

@@ -285,7 +285,14 @@ void Tmainform::MainTimerTick() {
 
 void Tmainform::UpdateStatusBar() {
   const ProgramState& state = program_.State();
-  panels_[0]->setText(FromOem(state.maintenance.device_panel));
+  // "Device: " comes from the catalogue, the name from the device (OEM bytes).
+  const std::string& device = state.maintenance.device_panel;
+  const std::string_view prefix = state.messages.Text(Msg::DevicePrefix);
+  if (device.starts_with(prefix)) {
+    panels_[0]->setText(FromUtf8(prefix) + FromOem(std::string_view(device).substr(prefix.size())));
+  } else {
+    panels_[0]->setText(FromOem(device));
+  }
   panels_[1]->setText(FromUtf8(state.maintenance.password_panel));
   panels_[3]->setText(FromOem(state.time.device_time_text));
 }
