@@ -1,6 +1,7 @@
 #include "sim/online_values.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "sim/record_packing.h"

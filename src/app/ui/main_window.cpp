@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/settings.h"
+#include "app/ui/help.h"
 #include "app/ui/main_children.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/program.h"
@@ -59,6 +60,9 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   Connect("clearEqum", &Tmainform::ClearEquations);
   Connect("aboutm", &Tmainform::ShowAbout);
   connect(Action(QStringLiteral("exitm")), &QAction::triggered, this, &QWidget::close);
+  connect(Action(QStringLiteral("helpContentsm")), &QAction::triggered, this, [this] {
+    ShowHelp(QStringLiteral("contents"), program_.State().messages.Language(), this);
+  });
   connect(Action(QStringLiteral("cascadem")), &QAction::triggered, mdi_,
           &QMdiArea::cascadeSubWindows);
   connect(Action(QStringLiteral("tilem")), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);

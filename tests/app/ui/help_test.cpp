@@ -42,6 +42,7 @@ class HelpTest : public QObject {
         QStringLiteral("use_6"),  QStringLiteral("use_8"),   QStringLiteral("use_9"),
         QStringLiteral("use_10"), QStringLiteral("use_11"),  QStringLiteral("use_12"),
         QStringLiteral("inst_4"), QStringLiteral("zav_lek"), QStringLiteral("gr_kiert"),
+        QStringLiteral("contents"),
     };
     for (const QString& topic : topics) QTest::newRow(qPrintable(topic)) << topic;
     for (const auto kind :
