@@ -1,7 +1,6 @@
 #include "sim/fault_records.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -13,38 +12,41 @@ namespace {
 
 struct FaultKind {
   int code;
-  // Bit variables set: names of both sample relays, the others are absent.
-  std::initializer_list<std::string_view> flags;
   double ia, ib, ic;  // phase currents, x full load
   double io;          // earth current, x In
   int64_t duration_ms;
   int64_t reactance;  // 0.01 ohm primary
   int64_t shot;       // auto-reclose shot started
   int64_t thermal;    // %
+  // Bit variables set, by the names of both sample relays separated by
+  // blanks; a relay has those of its own description.
+  std::string_view flags;
 };
 
-const FaultKind kKinds[] = {
+constexpr FaultKind kKinds[] = {
     // A two-phase fault cleared by I>> (a short circuit for a motor).
-    {1, {"EvStL1", "EvStL2", "EvTrI2", "EvARStart", "EvScTrip"}, 8.2, 7.9, 1.05, 0.04, 85, 412, 1,
-     64},
+    {1, 8.2, 7.9, 1.05, 0.04, 85, 412, 1, 64, "EvStL1 EvStL2 EvTrI2 EvARStart EvScTrip"},
     // An earth fault on L3 cleared by Io> (an unbalance trip for a motor).
-    {2, {"EvStL3", "EvStN", "EvTrIo1", "EvARStart", "EvUnbTrip"}, 0.98, 1.02, 3.1, 1.45, 540, 655,
-     1, 58},
+    {2, 0.98, 1.02, 3.1, 1.45, 540, 655, 1, 58, "EvStL3 EvStN EvTrIo1 EvARStart EvUnbTrip"},
     // A long overload: thermal trip.
-    {3, {"EvThTrip"}, 1.28, 1.31, 1.26, 0.02, 42000, 0, 0, 100},
+    {3, 1.28, 1.31, 1.26, 0.02, 42000, 0, 0, 100, "EvThTrip"},
     // A three-phase fault cleared by I>>> after a breaker failure re-trip
     // (a stalled rotor for a motor).
-    {4, {"EvStL1", "EvStL2", "EvStL3", "EvTrI3", "EvCBF", "EvStall"}, 5.2, 5.1, 5.3, 0.06, 160, 118,
-     0, 71},
+    {4, 5.2, 5.1, 5.3, 0.06, 160, 118, 0, 71, "EvStL1 EvStL2 EvStL3 EvTrI3 EvCBF EvStall"},
 };
 
-bool Has(std::initializer_list<std::string_view> names, std::string_view name) {
-  for (std::string_view n : names) {
-    if (n == name) return true;
+bool Has(std::string_view names, std::string_view name) {
+  while (!names.empty()) {
+    const size_t blank = names.find(' ');
+    if (names.substr(0, blank) == name) return true;
+    if (blank == std::string_view::npos) break;
+    names.remove_prefix(blank + 1);
   }
   return false;
 }
 
+// The value of an event variable by its name; the time fields are BCD, as
+// the relays keep them, and unknown names read 0.
 int64_t NumberOf(std::string_view name, const FaultKind& kind, const FaultMoment& m,
                  const std::tm& time) {
   const int64_t millis = ((m.relay_millis % 1000) + 1000) % 1000;
@@ -62,7 +64,7 @@ int64_t NumberOf(std::string_view name, const FaultKind& kind, const FaultMoment
       {"EvHour", Bcd(time.tm_hour)},
       {"EvMin", Bcd(time.tm_min)},
       {"EvSec", Bcd(time.tm_sec)},
-      {"EvMs", millis},
+      {"EvMs", Bcd(static_cast<int>(millis / 100)) << 8 | Bcd(static_cast<int>(millis % 100))},
       {"EvIa", std::llround(kind.ia * full)},
       {"EvIb", std::llround(kind.ib * full)},
       {"EvIc", std::llround(kind.ic * full)},
@@ -81,10 +83,9 @@ int64_t NumberOf(std::string_view name, const FaultKind& kind, const FaultMoment
 
 FixedTable<TOnLIne_valtozok, 1000> MakePlainVariables() {
   FixedTable<TOnLIne_valtozok, 1000> table;
-  for (const auto& [name, type] : {std::pair{"EvCode", type_code::kB},
-                                   std::pair{"EvIa", type_code::kW},
-                                   std::pair{"EvXp", type_code::kI},
-                                   std::pair{"EvShot", type_code::kB}}) {
+  for (const auto& [name, type] :
+       {std::pair{"EvCode", type_code::kB}, std::pair{"EvIa", type_code::kW},
+        std::pair{"EvXp", type_code::kI}, std::pair{"EvShot", type_code::kB}}) {
     TOnLIne_valtozok v;
     v.name = name;
     v.type = type;

@@ -41,10 +41,11 @@ Measurements MeasureAt(double seconds, uint32_t seed, const RelayRatings& rating
   m.ic = ratings.full_load * phase(2);
   m.io = 2 + Wave(t, 130, 1, seed, 3);  // 0.01 .. 0.03 x In
   const double mean = (m.ia + m.ib + m.ic) / 3;
-  m.unbalance = mean > 0 ? 100 * std::max({std::abs(m.ia - mean), std::abs(m.ib - mean),
-                                           std::abs(m.ic - mean)}) /
-                               mean
-                         : 0;
+  m.unbalance =
+      mean > 0
+          ? 100 * std::max({std::abs(m.ia - mean), std::abs(m.ib - mean), std::abs(m.ic - mean)}) /
+                mean
+          : 0;
 
   // Voltages within about 1.5 % of the rating, falling a little with the load.
   const double nominal = ratings.vt_secondary * 100;
@@ -64,8 +65,8 @@ Measurements MeasureAt(double seconds, uint32_t seed, const RelayRatings& rating
   m.power = 10 * kva * pf;
   m.reactive = 10 * kva * std::sqrt(std::max(0.0, 1 - pf * pf));
   // Energy grows with the power at the mean load.
-  const double mean_kw = kSqrt3 * ratings.vt_primary / 10 * 0.95 * ratings.full_load / 100 *
-                         ratings.ct_primary * 0.92;
+  const double mean_kw =
+      kSqrt3 * ratings.vt_primary / 10 * 0.95 * ratings.full_load / 100 * ratings.ct_primary * 0.92;
   m.energy = 1250000 + 250000 * Unit(seed, 22) + mean_kw * t / 3600;
 
   // The thermal image follows the slow part of the load only.

@@ -3,19 +3,37 @@
 
 #include <algorithm>
 
+#include "device/device_model.h"
 #include "link/frame.h"
 #include "sim/sim_bus.h"
 
 namespace kestron::sim {
 namespace {
 
+constexpr uint8_t kUnknownCommand = 0xFF;
+
+// Whether the relay knows the control's code bytes: a relay with a
+// description knows its controls only, one without knows every code.
+bool KnowsControl(const SimDevice& device, const std::array<uint8_t, 4>& code) {
+  if (!device.description) return true;
+  for (const TCommand& command : device.description->commands) {
+    const std::array<uint8_t, 4> known{command.first_code, command.second_code,
+                                       static_cast<uint8_t>(command.third_code & 0xFF),
+                                       static_cast<uint8_t>(command.third_code >> 8)};
+    if (known == code) return true;
+  }
+  return false;
+}
+
 // The command frame: 04 00, the control's four bytes, checksum; answered
 // with a 7-byte block whose byte 2 is the verdict.
 std::optional<std::vector<uint8_t>> CommandFrame(SimContext& c, const std::vector<uint8_t>& frame) {
   if (frame.size() < 7) return std::nullopt;
   if (ByteSum(frame) != 0 || frame[0] != 0x04 || frame[1] != 0x00) return std::vector<uint8_t>{};
-  c.device.controls.push_back({frame[2], frame[3], frame[4], frame[5]});
-  std::vector<uint8_t> verdict{0x04, 0x00, c.device.control_verdict, frame[2], frame[3], frame[4]};
+  const std::array<uint8_t, 4> code{frame[2], frame[3], frame[4], frame[5]};
+  c.device.controls.push_back(code);
+  const uint8_t status = KnowsControl(c.device, code) ? c.device.control_verdict : kUnknownCommand;
+  std::vector<uint8_t> verdict{0x04, 0x00, status, frame[2], frame[3], frame[4]};
   verdict.push_back(Checksum(verdict));
   return verdict;
 }

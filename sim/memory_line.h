@@ -2,6 +2,7 @@
 // An in-memory serial line between the program and a SimBus, timed by a
 // clock: bytes take their wire time (11 bits each at the line speed) in both
 // directions, so the engine sees answers arrive exactly as on a real line.
+// The relays of the bus live by the same clock.
 
 #include <cstdint>
 #include <deque>
@@ -15,7 +16,7 @@ namespace kestron::sim {
 
 class SimWire {
  public:
-  SimWire(SimBus& bus, const Clock& clock) : bus_(bus), clock_(clock) {}
+  SimWire(SimBus& bus, const Clock& clock) : bus_(bus), clock_(clock) { bus.SetClock(clock); }
 
   // Opens the program's end; null while it is already open or after the
   // line died (the port disappeared).

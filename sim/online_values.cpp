@@ -20,7 +20,7 @@ struct FlagByte {
   uint32_t start;  // bits set during a start
 };
 constexpr FlagByte kFlagBytes[] = {
-    {"KFP11", "Status", 0x11, 0x02}, {"KFP11", "ProtFlags", 0x0000, 0x0001},
+    {"KFP11", "Status", 0x11, 0x02},  {"KFP11", "ProtFlags", 0x0000, 0x0001},
     {"KFP11", "Outputs", 0x80, 0x00}, {"KFP11", "LEDs", 0x01, 0x00},
     {"KMP41", "Status", 0x01, 0x00},
 };
@@ -48,10 +48,6 @@ struct Counter {
 constexpr Counter kCounters[] = {
     {"TripCnt", 12}, {"CBOps", 37}, {"ARCnt", 9}, {"ARLockCnt", 1}, {"StartCnt", 143},
 };
-
-int64_t Round(double value) {
-  return std::llround(value);
-}
 
 int64_t NumberOf(std::string_view name, const OnlineMoment& m, const Measurements& x) {
   if (const auto flags = FlagValue(name, m)) return *flags;
@@ -83,7 +79,7 @@ int64_t NumberOf(std::string_view name, const OnlineMoment& m, const Measurement
       {"RunHours", 12873 + m.seconds / 3600},
   };
   for (const auto& entry : measured) {
-    if (entry.name == name) return Round(entry.value);
+    if (entry.name == name) return std::llround(entry.value);
   }
   if (name == "ActSet") return static_cast<int64_t>(m.active_set);
   return 0;  // InhibitTime and whatever the relay does not measure

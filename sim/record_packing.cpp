@@ -94,8 +94,8 @@ std::vector<uint8_t> PackEventRecord(const FixedTable<TOnLIne_valtozok, 1000>& v
     if (v.type == type_code::kN) {
       if (i > 0 && variables[i - 1].type != type_code::kN) mask = 1;
       reach(position + 1);
-      out[position] = static_cast<uint8_t>(value.number != 0 ? out[position] | mask
-                                                             : out[position] & ~mask);
+      out[position] =
+          static_cast<uint8_t>(value.number != 0 ? out[position] | mask : out[position] & ~mask);
       bits_used[position] |= mask;
       mask = static_cast<uint8_t>(mask << 1);
       if (mask == 0) {
@@ -114,6 +114,10 @@ std::vector<uint8_t> PackEventRecord(const FixedTable<TOnLIne_valtozok, 1000>& v
     position += bytes.size();
   }
   return out;
+}
+
+size_t EventRecordLength(const FixedTable<TOnLIne_valtozok, 1000>& variables) {
+  return PackEventRecord(variables, [](const TOnLIne_valtozok&) { return PackedValue{}; }).size();
 }
 
 }  // namespace kestron::sim

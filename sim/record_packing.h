@@ -37,4 +37,7 @@ std::vector<uint8_t> PackOnlineBlock(const FixedTable<TOnLIne_valtozok, 1000>& v
 std::vector<uint8_t> PackEventRecord(const FixedTable<TOnLIne_valtozok, 1000>& variables,
                                      const ValueOf& value_of);
 
+// The bytes such a record takes, whatever its values.
+size_t EventRecordLength(const FixedTable<TOnLIne_valtozok, 1000>& variables);
+
 }  // namespace kestron::sim

@@ -14,6 +14,7 @@
 
 #include "app/settings_file.h"
 #include "sim/pty_line.h"
+#include "sim/relay_description.h"
 #include "sim/relay_parameters.h"
 #include "sim/sim_bus.h"
 
@@ -51,6 +52,8 @@ constexpr const char* kUsage =
     "  --devices DIR       device library the relays' parameters come from\n"
     "                      (default: the sample library)\n"
     "  --sets N            parameter sets per relay, 1..8 (default 1)\n"
+    "  --event-every S     a new evaluated event and digital snapshot every S seconds,\n"
+    "                      0..86400; 0 = none (default 0, with the demo relays 20)\n"
     "  --local-param       a download's echo says the relay is set by hand\n"
     "  --wrong-echo        a download's echo comes back with one byte changed\n"
     "  --evaluation-local  the evaluation command gets 0x0F (set by hand)\n"
@@ -65,9 +68,13 @@ struct Options {
   std::string link;
   std::string devices = kestron::DefaultDeviceLibrary();
   int sets = 1;
+  std::optional<int> event_every_s;  // unset: by whether the demo relays run
   bool quiet = false;
   bool help = false;
 };
+
+// The demo's relays record a fault and a channel change this often.
+constexpr int kDemoEventEverySeconds = 20;
 
 std::vector<SimRelayConfig> DemoRelays() {
   const auto relay = [](uint8_t device, const char* name, const char* type, uint8_t level) {
@@ -97,8 +104,9 @@ bool ParseInt(std::string_view text, int min, int max, int& value) {
 // Reads the command line; on a mistake says what was wrong in *error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
-  const std::set<std::string_view> with_value = {
-      "--relay", "--turnaround-ms", "--slow", "--fault-device", "--link", "--devices", "--sets"};
+  const std::set<std::string_view> with_value = {"--relay",        "--turnaround-ms", "--slow",
+                                                 "--fault-device", "--link",          "--devices",
+                                                 "--sets",         "--event-every"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -160,6 +168,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         *error = "--sets wants 1..8";
         return std::nullopt;
       }
+    } else if (name == "--event-every") {
+      if (!ParseInt(*value, 0, 86400, number)) {
+        *error = "--event-every wants 0..86400 seconds";
+        return std::nullopt;
+      }
+      options.event_every_s = number;
     } else if (name == "--local-param") {
       options.faults.local_param_echo = true;
     } else if (name == "--wrong-echo") {
@@ -194,6 +208,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
 
   if (options.demo || options.relays.empty()) {
     for (SimRelayConfig& relay : DemoRelays()) options.relays.push_back(std::move(relay));
+    if (!options.event_every_s) options.event_every_s = kDemoEventEverySeconds;
   }
   // Two relays at one address would talk over each other.
   std::set<std::pair<int, int>> addresses;
@@ -240,19 +255,24 @@ int main(int argc, char** argv) {
 
   SimBus bus;
   std::vector<std::string> sources;
+  const int64_t event_period_us = int64_t{options->event_every_s.value_or(0)} * 1000000;
   for (SimRelayConfig relay : options->relays) {
     std::string source = "no description: no parameters";
-    if (auto block =
-            kestron::sim::DefaultParameterBlock(options->devices, relay.type_name, &source)) {
-      relay.parameter_block = std::move(*block);
+    auto description =
+        kestron::sim::LoadRelayDescription(options->devices, relay.type_name, &source);
+    if (description) {
+      if (auto block = kestron::sim::DefaultParameterBlock(*description)) {
+        relay.parameter_block = std::move(*block);
+      }
     }
     relay.parameter_sets = options->sets;
     sources.push_back(source);
-    const auto online = kestron::sim::OnlineBlockSize(options->devices, relay.type_name);
     const uint8_t station = relay.station;
     const uint8_t device = relay.device;
     bus.AddRelay(std::move(relay));
-    if (online) bus.Device(station, device)->online_block.assign(*online, 0);
+    kestron::sim::SimDevice& added = *bus.Device(station, device);
+    kestron::sim::SetUpFromDescription(added, std::move(description));
+    added.event_period_us = event_period_us;
   }
   bus.faults = options->faults;
   bus.loop_echo = options->loop;
@@ -277,6 +297,9 @@ int main(int argc, char** argv) {
                    unsigned{relay.station}, unsigned{relay.device}, relay.name.c_str(),
                    relay.type_name.c_str(), unsigned{relay.baud}, unsigned{relay.comp_level},
                    relay.parameter_block.size(), sources[i].c_str());
+    }
+    if (event_period_us > 0) {
+      std::fprintf(stderr, "relaysim: a new event every %d s\n", *options->event_every_s);
     }
   }
   const std::string& path = options->link.empty() ? line.SlavePath() : options->link;

@@ -5,6 +5,7 @@
 
 #include "link/baud.h"
 #include "link/frame.h"
+#include "sim/live_events.h"
 
 namespace kestron::sim {
 
@@ -57,6 +58,7 @@ SimBus::SimBus() {
 void SimBus::AddRelay(SimRelayConfig relay) {
   SimDevice device;
   device.config = relay;
+  device.started_us = NowMicros();
   const int sets = std::clamp(relay.parameter_sets, 1, 8);
   device.parameter_sets.assign(static_cast<size_t>(sets), relay.parameter_block);
   // The software information block: file name, its date and size, upload
@@ -82,6 +84,14 @@ SimDevice* SimBus::Device(uint8_t station, uint8_t device) {
     if (d.config.station == station && d.config.device == device) return &d;
   }
   return nullptr;
+}
+
+void SimBus::SetClock(const Clock& clock) {
+  clock_ = &clock;
+  for (auto& device : devices_) {
+    device.started_us = clock.NowMicros();
+    device.periods_served = 0;
+  }
 }
 
 void SimBus::SetFunction(uint8_t function, FunctionBehaviour behaviour) {
@@ -187,6 +197,7 @@ void SimBus::Dispatch(const std::vector<uint8_t>& frame, uint32_t line_baud, Sim
     if (relay.config.station != station || relay.config.device != device) continue;
     // At another speed the relay hears only noise.
     if (relay.config.baud != line_baud) return;
+    CatchUpEvents(relay, NowMicros());
     if (auto raw = raw_.find(function); raw != raw_.end()) {
       out.reply = raw->second;
     } else if (auto f = functions_.find(function); f != functions_.end()) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
 #include "sim/sim_device.h"
 #include "sim/sim_relay_config.h"
 
@@ -74,6 +75,7 @@ class SimBus {
   // Registers the functions every simulated relay knows.
   SimBus();
 
+  // The relay starts now by the bus's clock.
   void AddRelay(SimRelayConfig relay);
   const std::vector<SimRelayConfig>& Relays() const { return configs_; }
   SimDevice* Device(uint8_t station, uint8_t device);
@@ -103,6 +105,11 @@ class SimBus {
     raw_[function] = std::move(bytes);
   }
 
+  // The time the relays live by (the steady clock unless set). Relays added
+  // before a new clock is set start anew by it.
+  void SetClock(const Clock& clock);
+  int64_t NowMicros() const { return clock_ ? clock_->NowMicros() : SteadyClock().NowMicros(); }
+
   // Number of requests answered so far.
   uint64_t Answered() const { return answered_; }
 
@@ -126,6 +133,7 @@ class SimBus {
   std::vector<uint8_t> frame_;
   std::map<uint8_t, std::vector<uint8_t>> raw_;
   uint64_t answered_ = 0;
+  const Clock* clock_ = nullptr;  // null: the steady clock
 };
 
 // Header, data block and its checksum (a bare acknowledgement without data).

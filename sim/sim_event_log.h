@@ -10,6 +10,8 @@ namespace kestron::sim {
 
 // A relay keeps at most this many records of each list; the oldest go first.
 inline constexpr size_t kEventLogCapacity = 512;
+// Evaluated records are 1 to this many bytes long.
+inline constexpr size_t kEvaluatedRecordLimit = 64;
 
 struct SimEventLog {
   uint16_t evaluated_length = 8;                // bytes per evaluated record
