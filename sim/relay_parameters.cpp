@@ -5,7 +5,26 @@
 
 namespace kestron::sim {
 
-std::optional<std::vector<uint8_t>> DefaultParameterBlock(const DeviceTypeModel& model) {
+namespace {
+
+// Ratings a feeder relay leaves the factory with (the description's lowest
+// values would read 1 A and 0.1 kV): a 400 A feeder on a 20 kV bar.
+struct FactorySetting {
+  const char* name;
+  int32_t value;
+};
+constexpr FactorySetting kFeederSettings[] = {{"CTprim", 400}, {"IoCTprim", 100}, {"VTprim", 200}};
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> DefaultParameterBlock(const DeviceTypeModel& description) {
+  DeviceTypeModel model = description;
+  for (const FactorySetting& setting : kFeederSettings) {
+    const int index = model.FindParameter(setting.name);
+    if (index < 0) continue;
+    TPara_valtozok& p = model.parameters[static_cast<size_t>(index)];
+    if (setting.value >= p.minimum && setting.value <= p.maximum) p.value = setting.value;
+  }
   ParameterBlock block;
   if (!EncodeParameters(model, block)) return std::nullopt;
   const auto view = block.View();

@@ -77,8 +77,6 @@ struct Identification {
 struct MenuState {
   bool download_enabled = true;
   bool comm_params_dialog_open = false;
-  bool cyclic_param_set_query = false;
-  bool cyclic_param_set_item_enabled = false;
 };
 
 // Where the values of the parameter window came from.

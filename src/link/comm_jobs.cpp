@@ -338,13 +338,16 @@ void TCommThread::ErrorReport(uint8_t function) {
     case 25:
       show(Msg::CountersClearError);
       break;
-    case 28:
-      if (menus.cyclic_param_set_query) {
-        menus.cyclic_param_set_query = false;
-        menus.cyclic_param_set_item_enabled = false;
+    case 28: {
+      // A failed parameter set query stops the cyclic one and disables its item.
+      auto& sets = state_.session.parameter_sets;
+      if (sets.query_checked) {
+        sets.query_checked = false;
+        sets.query_item_enabled = false;
         ui_.Refresh(WindowId::Main);
       }
       break;
+    }
     case 81:
       show(Msg::RestartFailed);
       break;

@@ -250,8 +250,8 @@ void Tmainform::UpdateMenus() {
     item->setChecked(sets.active == set);
   }
   QAction* set_query = Action(QStringLiteral("cikl_parcsm"));
-  set_query->setEnabled(sets.query_item_enabled || state.menus.cyclic_param_set_item_enabled);
-  if (!set_query->isEnabled()) set_query->setChecked(false);
+  set_query->setEnabled(sets.query_item_enabled);
+  set_query->setChecked(sets.query_item_enabled && sets.query_checked);
   children_->UpdateMenus();
   if (state.close_requested)
     QMetaObject::invokeMethod(

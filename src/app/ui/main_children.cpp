@@ -165,6 +165,15 @@ void MainWindows::BuildScreens() {
     onlinew_->Build();
     if (parw_) parw_->ShowAllFields();
   }
+  // Off-line, the event screen shows as a demo picture right away.
+  if (ctx_.state.desktop.off_line) {
+    for (size_t i = 0; i < model.static_texts.Count(); ++i) {
+      if (model.static_texts[i].kind == 3) {
+        OpenEvaluatedEvents();
+        break;
+      }
+    }
+  }
   if (model.commands.Count() > 0) {
     contrw_ = new Tcontrw(ctx_);
     contrw_->Build();

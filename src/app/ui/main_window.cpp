@@ -59,6 +59,8 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   Connect("resetParm", &Tmainform::ResetParameters);
   Connect("clearEqum", &Tmainform::ClearEquations);
   Connect("aboutm", &Tmainform::ShowAbout);
+  connect(Action(QStringLiteral("cikl_parcsm")), &QAction::toggled, this,
+          [this](bool on) { program_.State().session.parameter_sets.query_checked = on; });
   connect(Action(QStringLiteral("exitm")), &QAction::triggered, this, &QWidget::close);
   connect(Action(QStringLiteral("helpContentsm")), &QAction::triggered, this, [this] {
     ShowHelp(QStringLiteral("contents"), program_.State().messages.Language(), this);
@@ -232,6 +234,9 @@ bool Tmainform::LoadDescription(const std::string& base, bool coded) {
     return false;
   }
   state.param_state = ParamState::Empty;
+  // The first reading of the parameters is followed by the parameter set query.
+  state.first_param_set_query_due = true;
+  state.session.parameter_sets = ParameterSetState{};
   state.maintenance.device_panel =
       std::string(state.messages.Text(Msg::DevicePrefix)) + state.desktop.selected.display_name;
   children_->BuildScreens();

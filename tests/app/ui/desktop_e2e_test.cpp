@@ -28,7 +28,7 @@ class DesktopEndToEndTest : public QObject {
     const QString line = dir.filePath("line");
     QProcess relay;
     relay.start(KESTRON_TEST_RELAYSIM,
-                {"--relay", "1:4:MOTOR M4:KMP41", "--link", line, "--quiet"});
+                {"--relay", "1:4:MOTOR M4:KMP41", "--sets", "3", "--link", line, "--quiet"});
     QVERIFY(relay.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(line), 5000);
 
@@ -54,8 +54,9 @@ class DesktopEndToEndTest : public QObject {
 
     kestron::ui::Tparw* parw = window.Children().Parameters();
     QVERIFY(parw != nullptr);
+    // The parameter set query follows the first reading.
     QTRY_COMPARE_WITH_TIMEOUT(parw->parentWidget()->windowTitle(),
-                              QStringLiteral("Parameters [from device]"), 10000);
+                              QStringLiteral("Parameters [from device]  set 1 of 3"), 10000);
 
     // Toggle an "N" value: the window says modified.
     const int parameter = state.device.FindParameter("EnI2");
@@ -70,7 +71,8 @@ class DesktopEndToEndTest : public QObject {
     const int32_t edited = state.device.parameters[parameter].value;
     QVERIFY(edited != before);
     parw->UpdateCaption();
-    QCOMPARE(parw->parentWidget()->windowTitle(), QStringLiteral("Parameters [modified]"));
+    QCOMPARE(parw->parentWidget()->windowTitle(),
+             QStringLiteral("Parameters [modified]  set 1 of 3"));
 
     // Download: the confirmation is answered Yes by the scripted interface.
     window.Action("downlm")->trigger();
@@ -84,7 +86,7 @@ class DesktopEndToEndTest : public QObject {
     window.Action("uplm")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(state.device.parameters[parameter].value == edited, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(parw->parentWidget()->windowTitle(),
-                              QStringLiteral("Parameters [from device]"), 5000);
+                              QStringLiteral("Parameters [from device]  set 1 of 3"), 5000);
 
     // On-line data arrives; when the relay stops it turns to paused.
     kestron::ui::Tonlinew* online = window.Children().Online();

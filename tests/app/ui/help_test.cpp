@@ -38,10 +38,10 @@ class HelpTest : public QObject {
   void EveryTopicHasAPageInEveryLanguage_data() {
     QTest::addColumn<QString>("topic");
     const QStringList topics = {
-        QStringLiteral("use_1"),  QStringLiteral("use_2"),   QStringLiteral("use_4"),
-        QStringLiteral("use_6"),  QStringLiteral("use_8"),   QStringLiteral("use_9"),
-        QStringLiteral("use_10"), QStringLiteral("use_11"),  QStringLiteral("use_12"),
-        QStringLiteral("inst_4"), QStringLiteral("zav_lek"), QStringLiteral("gr_kiert"),
+        QStringLiteral("use_1"),    QStringLiteral("use_2"),   QStringLiteral("use_4"),
+        QStringLiteral("use_6"),    QStringLiteral("use_8"),   QStringLiteral("use_9"),
+        QStringLiteral("use_10"),   QStringLiteral("use_11"),  QStringLiteral("use_12"),
+        QStringLiteral("inst_4"),   QStringLiteral("zav_lek"), QStringLiteral("gr_kiert"),
         QStringLiteral("contents"),
     };
     for (const QString& topic : topics) QTest::newRow(qPrintable(topic)) << topic;

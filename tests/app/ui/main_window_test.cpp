@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/ui/main_children.h"
 #include "app/ui/program.h"
+#include "events/ui/esemw.h"
 #include "support/scripted_ui.h"
 
 using kestron::CyclicSelection;
@@ -121,6 +123,10 @@ class MainWindowTest : public QObject {
     const QString log = f.AccessLog();
     QVERIFY(log.contains("Auto connect with: KMP41"));
     QVERIFY(log.contains("Off-line connect "));
+    // Off-line, the event screen is a demo picture from the start.
+    QVERIFY(f.window->Children().EvaluatedEvents() != nullptr);
+    QVERIFY(f.window->Children().EvaluatedEvents()->windowTitle().endsWith("[demo picture]"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrona parameters - [Off-Line]"));
   }
 
   void AMissingOffLineTypeNamesTheFourFiles() {
