@@ -262,7 +262,7 @@ void Tmainform::StopAbnormally() {
   program_.SaveTheSettings(DayNumberFromUnixTime(static_cast<double>(std::time(nullptr))));
   WriteAbnormalTermination(state);
   state.access_log.Close();
-  std::_Exit(EXIT_FAILURE);
+  end_process();
 }
 
 CyclicSelection Tmainform::Cyclic() const {

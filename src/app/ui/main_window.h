@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/command_line.h"
@@ -58,7 +60,9 @@ class Tmainform : public QMainWindow {
   // Ends the program at once after a broken description or a screen field
   // without a variable: the settings are saved, the access log gets its
   // line and is closed.
-  [[noreturn]] void StopAbnormally();
+  void StopAbnormally();
+  // How the program ends at once; tests replace it.
+  std::function<void()> end_process = [] { std::_Exit(EXIT_FAILURE); };
 
   // Applies the menu and status texts of the current language.
   void ApplyTexts();

@@ -136,6 +136,63 @@ class MainWindowTest : public QObject {
     QVERIFY(QString::fromStdString(f.ui.Texts().back()).endsWith("NOSUCH .BLK, .GRF, .BLA, .GRA"));
   }
 
+  void AScreenFieldWithoutVariableStopsAbnormallyWithSettingsSaved() {
+    Fixture f;
+    // A copy of the motor relay whose screen names a variable the block
+    // file no longer declares.
+    QDir library(f.dir.filePath("library"));
+    QVERIFY(library.mkpath("."));
+    QVERIFY(QFile::copy(KESTRON_TEST_DEVICES "/KMP41.GRA", library.filePath("BROKEN.GRA")));
+    QFile block(KESTRON_TEST_DEVICES "/KMP41.BLA");
+    QVERIFY(block.open(QIODevice::ReadOnly));
+    QByteArray text = block.readAll();
+    text.replace("@MotorName", "@MotorNameX");
+    QFile broken(library.filePath("BROKEN.BLA"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(text);
+    broken.close();
+    QFile settings(f.dir.filePath("settings.reg"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]\n"
+                                  "\"Device Directory\"=\"%1\"\n")
+                       .arg(library.path())
+                       .toUtf8());
+    settings.close();
+
+    struct Ended {};
+    f.window->end_process = [] { throw Ended{}; };
+    bool ended = false;
+    try {
+      f.window->Start({"/O:BROKEN"});
+    } catch (const Ended&) {
+      ended = true;
+    }
+    QVERIFY(ended);
+    QCOMPARE(f.ui.Texts().back(), std::string("The name of variable can not be found: MotorName"));
+    QVERIFY(f.AccessLog().contains("Kestron for Windows stopped (abnormal termination)"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("\"Last Run\""));
+  }
+
+  void ChoosingALanguageWarnsClosesAndTheNextStartUsesIt() {
+    QString settings_path;
+    {
+      Fixture f;
+      settings_path = f.dir.filePath("settings.reg");
+      QVERIFY(f.window->Start({}));
+      f.window->show();
+      f.window->findChild<QAction*>("language3")->trigger();
+      QCOMPARE(f.ui.messages.size(), size_t{1});
+      QVERIFY(!f.window->isVisible());
+      // The next start reads the stored language: German menus.
+      Program again(settings_path.toStdString(), KESTRON_TEST_DEVICES, &f.ui);
+      Tmainform window(again);
+      QVERIFY(window.Start({}));
+      QCOMPARE(window.findChild<QMenu*>("parameterMenu")->title(), QStringLiteral("P&arameter"));
+      QCOMPARE(window.Action("tipm")->text(), QStringLiteral("Gerät &auswählen"));
+    }
+  }
+
   void ServiceModeNeedsTheWeightedSumOfThePassword() {
     Fixture f;
     QVERIFY(f.window->Start({}));
