@@ -7,30 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
-work=$(mktemp -d)
-cleanup() {
-  [[ -n "${sim_pid:-}" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$build/sim/relaysim" --demo --quiet --link "$work/line" >"$work/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 100); do [[ -e "$work/line" ]] && break; sleep 0.05; done
-cat >"$work/settings.reg" <<REG
-[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]
-"$work/line"="COM1"
-
-[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]
-"ComPort"=dword:00000001
-"Device Directory"="$PWD/devices"
-REG
+source scripts/demo_line.sh
+start_relay --demo --quiet
+write_settings
 program=$(realpath "$build/src/kestronw")
 cd "$work"
 echo "run  usable_ms  rss_at_start_kB  rss_after_5s_kB  max_rss_kB"
 for run in $(seq "$runs"); do
-  KESTRON_SETTINGS="$work/settings.reg" KESTRON_STARTUP_REPORT=1 \
-    KESTRON_SCREENSHOT="$work/shot.png" KESTRON_SCREENSHOT_AFTER_MS=5000 \
+  KESTRON_STARTUP_REPORT=1 KESTRON_SCREENSHOT="$work/shot.png" KESTRON_SCREENSHOT_AFTER_MS=5000 \
     xvfb-run -a -s "-screen 0 1280x900x24" /usr/bin/time -f "maxrss %M" \
     "$program" /P:1 /S:1 /D:1 >"$work/out" 2>&1 || true
   usable=$(sed -n 's/.*usable after \([0-9]*\) ms, resident \([0-9]*\) kB/\1 \2/p' "$work/out")

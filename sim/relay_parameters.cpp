@@ -7,7 +7,7 @@ namespace kestron::sim {
 
 namespace {
 
-// Ratings a feeder relay leaves the factory with (the description's lowest
+// Ratings a simulated relay leaves the factory with (the description's lowest
 // values would read 1 A and 0.1 kV): a 400 A feeder on a 20 kV bar.
 struct FactorySetting {
   const char* name;
