@@ -50,7 +50,10 @@ class ScriptedUi : public UserInterface {
     if (clock_) clock_->Advance(int64_t{milliseconds} * 1000);
     if (on_wait) on_wait();
   }
-  void Refresh(WindowId) override { ++refreshes; }
+  void Refresh(WindowId window) override {
+    ++refreshes;
+    if (on_refresh) on_refresh(window);
+  }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -65,6 +68,8 @@ class ScriptedUi : public UserInterface {
   int processed = 0;
   int refreshes = 0;
   std::function<void()> on_process_messages;
+  // Where redraw requests go on (the windows' refresh hub in window tests).
+  std::function<void(WindowId)> on_refresh;
   // Runs during each pause, as the windows would (they may change the state).
   std::function<void()> on_wait;
 

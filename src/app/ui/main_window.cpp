@@ -237,8 +237,9 @@ bool Tmainform::LoadDescription(const std::string& base, bool coded) {
   // The first reading of the parameters is followed by the parameter set query.
   state.first_param_set_query_due = true;
   state.session.parameter_sets = ParameterSetState{};
-  state.maintenance.device_panel =
-      std::string(state.messages.Text(Msg::DevicePrefix)) + state.desktop.selected.display_name;
+  std::string name = state.desktop.selected.display_name;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  state.maintenance.device_panel = std::string(state.messages.Text(Msg::DevicePrefix)) + name;
   children_->BuildScreens();
   if (!main_timer_.isActive()) main_timer_.start();
   UpdateMenus();

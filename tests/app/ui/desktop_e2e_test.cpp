@@ -3,13 +3,17 @@
 // and read back, and the on-line caption follows the relay.
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/ui/main_children.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "device/ui/devselw.h"
 #include "device/ui/parw.h"
 #include "operation/ui/onlinew.h"
 #include "support/scripted_ui.h"
@@ -18,10 +22,86 @@ using kestron::testing::ScriptedUi;
 using kestron::ui::Program;
 using kestron::ui::Tmainform;
 
+// A relay line on a pseudo-terminal and a settings file mapping COM1 to it.
+struct RelayLine {
+  QTemporaryDir dir;
+  QProcess relay;
+  QString settings_path;
+
+  bool Start(const QStringList& relay_args) {
+    QDir::setCurrent(dir.path());
+    const QString line = dir.filePath("line");
+    relay.start(KESTRON_TEST_RELAYSIM, relay_args + QStringList{"--link", line, "--quiet"});
+    if (!relay.waitForStarted()) return false;
+    for (int i = 0; i < 100 && !QFile::exists(line); ++i) QTest::qWait(50);
+    settings_path = dir.filePath("settings.reg");
+    QFile settings(settings_path);
+    if (!settings.open(QIODevice::WriteOnly)) return false;
+    settings.write(QStringLiteral("[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
+                                  "\"%1\"=\"COM1\"\n\n"
+                                  "[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]\n"
+                                  "\"ComPort\"=dword:00000001\n"
+                                  "\"Off-line mode\"=dword:00000000\n"
+                                  "\"Station code\"=dword:00000001\n"
+                                  "\"Device Directory\"=\"%2\"\n")
+                       .arg(line, KESTRON_TEST_DEVICES)
+                       .toUtf8());
+    qputenv("KESTRON_FONT", KESTRON_TEST_FONT);
+    return QFile::exists(line);
+  }
+  ~RelayLine() {
+    relay.terminate();
+    relay.waitForFinished();
+  }
+};
+
 class DesktopEndToEndTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void SelectingADeviceFoundOnTheLineLoadsItAndReadsItsParameters() {
+    RelayLine line;
+    QVERIFY(line.Start({"--demo", "--event-every", "0"}));
+    ScriptedUi ui;
+    Program program(line.settings_path.toStdString(), KESTRON_TEST_DEVICES, &ui);
+    ui.on_refresh = [&program](kestron::WindowId w) { program.Hub().Refresh(w); };
+    Tmainform window(program);
+    QVERIFY(window.Start({}));
+    window.show();
+    auto& state = program.State();
+    QVERIFY(!state.device.loaded);
+
+    // The dialog scans the station; once the three relays are listed the
+    // motor relay is chosen.
+    bool listed = false;
+    QTimer chooser;
+    chooser.setInterval(50);
+    connect(&chooser, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<kestron::ui::Tdevselw*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog->List()->count() < 3) return;
+      chooser.stop();
+      listed = true;
+      for (int row = 0; row < dialog->List()->count(); ++row) {
+        if (dialog->List()->item(row)->text().contains("MOTOR")) dialog->List()->setCurrentRow(row);
+      }
+      dialog->accept();
+    });
+    chooser.start();
+    QTimer::singleShot(30000, [] {
+      if (auto* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
+    window.Action("tipm")->trigger();
+    QVERIFY(listed);
+    QCOMPARE(state.desktop.selected.type_name, std::string("KMP41"));
+    QCOMPARE(int(state.link.device_code), 4);
+    QVERIFY(state.device.loaded);
+    kestron::ui::Tparw* parw = window.Children().Parameters();
+    QVERIFY(parw != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        parw->parentWidget()->windowTitle().startsWith("Parameters [from device]"), 10000);
+    QCOMPARE(window.StatusPanel(0), QStringLiteral("Device: MOTOR PROTECTION M4"));
+  }
+
   void ParametersRoundTripAndOnlineFreshness() {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
@@ -46,6 +126,7 @@ class DesktopEndToEndTest : public QObject {
 
     ScriptedUi ui;
     Program program(settings.fileName().toStdString(), KESTRON_TEST_DEVICES, &ui);
+    ui.on_refresh = [&program](kestron::WindowId w) { program.Hub().Refresh(w); };
     Tmainform window(program);
     QVERIFY(window.Start({"/P:1", "/B:9600", "/S:1", "/D:4"}));
     window.show();

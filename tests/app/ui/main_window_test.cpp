@@ -30,6 +30,7 @@ struct Fixture {
     QDir::setCurrent(dir.path());
     program = std::make_unique<Program>(dir.filePath("settings.reg").toStdString(),
                                         KESTRON_TEST_DEVICES, &ui);
+    ui.on_refresh = [this](kestron::WindowId w) { program->Hub().Refresh(w); };
     window = std::make_unique<Tmainform>(*program);
   }
   QString AccessLog() const {
