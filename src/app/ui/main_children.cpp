@@ -1,8 +1,10 @@
 #include "app/ui/main_children.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include "app/ui/help.h"
 #include "app/ui/main_window.h"
@@ -123,7 +125,15 @@ QMdiSubWindow* MainWindows::Place(QWidget* content, PlacedWindow which) {
   QMdiSubWindow* window = main_.Mdi()->addSubWindow(content);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setProperty("placed_window", static_cast<int>(which));
-  const QRect place = DefaultPlace(main_.Mdi()->size(), which);
+  // Before the main window is shown its area is not laid out yet: take the
+  // screen's, less the menu, tool and status bars.
+  QSize area = main_.Mdi()->size();
+  if (!main_.isVisible()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      area = screen->availableGeometry().size() - QSize(0, 100);
+    }
+  }
+  const QRect place = DefaultPlace(area, which);
   // The controls window keeps the size its buttons give it.
   if (which == PlacedWindow::Controls) {
     window->move(place.topLeft());
