@@ -67,12 +67,12 @@ MainWindows::MainWindows(DesktopContext& ctx, Tmainform& main) : ctx_(ctx), main
     if (digesemw_) digesemw_->ClearWindow();
   });
   // The event windows appear when events arrive from the device or a file.
-  ctx_.refresh.Add(WindowId::EvaluatedEvents, [this] {
+  hub_tokens_[0] = ctx_.refresh.Add(WindowId::EvaluatedEvents, [this] {
     if (ctx_.state.events.evaluated.window_exists && !esemw_ && ctx_.state.device.loaded) {
       OpenEvaluatedEvents();
     }
   });
-  ctx_.refresh.Add(WindowId::DigitalEvents, [this] {
+  hub_tokens_[1] = ctx_.refresh.Add(WindowId::DigitalEvents, [this] {
     if (ctx_.state.events.digital.window_exists && !digesemw_) OpenDigitalEvents();
   });
 }
@@ -103,7 +103,9 @@ void MainWindows::CloseEvaluatedEvents() {
   }
 }
 
-MainWindows::~MainWindows() = default;
+MainWindows::~MainWindows() {
+  for (const int token : hub_tokens_) ctx_.refresh.Remove(token);
+}
 
 Tparw* MainWindows::Parameters() const {
   return parw_;

@@ -4,6 +4,7 @@
 // from the Window menu.
 
 #include <QPointer>
+#include <array>
 #include <optional>
 
 #include "app/ui/desktop_context.h"
@@ -68,7 +69,9 @@ class MainWindows {
   QPointer<Tesemw> esemw_;
   QPointer<Tdigesemw> digesemw_;
   QPointer<Tcontrw> contrw_;
-  Ttimew* time_dialog_ = nullptr;  // while the time dialog is open
+  Ttimew* time_dialog_ = nullptr;
+  std::array<int, 2>
+      hub_tokens_{};  // the event windows' creators on the hub  // while the time dialog is open
 };
 
 }  // namespace kestron::ui

@@ -80,8 +80,8 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
 
   main_timer_.setInterval(kMainTimerMs);
   connect(&main_timer_, &QTimer::timeout, this, &Tmainform::MainTimerTick);
-  program_.Hub().Add(WindowId::Main, [this] { UpdateMenus(); });
-  program_.Hub().Add(WindowId::StatusBar, [this] { UpdateStatusBar(); });
+  hub_tokens_ = {program_.Hub().Add(WindowId::Main, [this] { UpdateMenus(); }),
+                 program_.Hub().Add(WindowId::StatusBar, [this] { UpdateStatusBar(); })};
   UpdateStatusBar();
   UpdateMenus();
 }
@@ -91,6 +91,7 @@ Tmainform::~Tmainform() {
   children_->Clear();
   for (QMdiSubWindow* window : mdi_->subWindowList()) delete window;
   delete children_;
+  for (const int token : hub_tokens_) program_.Hub().Remove(token);
 }
 
 QAction* Tmainform::Action(const QString& name) const {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -116,7 +117,7 @@ class Tmainform : public QMainWindow {
   QTimer main_timer_;
   uint8_t cycle_index_ = 0;
   std::array<QLabel*, 4> panels_{};
-  bool closing_confirmed_ = false;
+  std::array<int, 2> hub_tokens_{};
 };
 
 }  // namespace kestron::ui
