@@ -17,10 +17,10 @@ constexpr size_t kMaxTextLength = 78;
 
 struct Block {
   std::vector<std::string> lines;
-  bool last = false;       // ended by "%" or the end of the file
-  bool at_end = false;     // the file ended
-  bool too_long = false;   // more than ten lines before the block end
-  char end_first = '\0';   // first character of the line that ended the block
+  bool last = false;      // ended by "%" or the end of the file
+  bool at_end = false;    // the file ended
+  bool too_long = false;  // more than ten lines before the block end
+  char end_first = '\0';  // first character of the line that ended the block
   bool Empty() const { return lines.empty(); }
 };
 
@@ -62,7 +62,9 @@ Block ReadBlock(ParseContext& c) {
   }
 }
 
-std::string Name(const std::string& line) { return line.substr(0, kMaxNameLength); }
+std::string Name(const std::string& line) {
+  return line.substr(0, kMaxNameLength);
+}
 
 std::string Trimmed(const std::string& line) {
   const size_t first = line.find_first_not_of(' ');
@@ -165,15 +167,15 @@ void ReadVariables(ParseContext& c, FixedTable<TOnLIne_valtozok, 1000>& table, M
     v.name = Name(Line(block, 1));
     // Letters outside the raw value types mean "no type": screens show "????????".
     v.type = code && *code <= type_code::kN ? *code : type_code::kNone;
-    if (text_with_length) v.value = std::clamp<int32_t>(ToInt32(Line(block, 3), c.messages), 0, 255);
+    if (text_with_length)
+      v.value = std::clamp<int32_t>(ToInt32(Line(block, 3), c.messages), 0, 255);
     if (!clear_values) v.value = text_with_length ? v.value : 0;
     if (!table.Add(std::move(v))) c.Warn("variable table full: variable left out");
     if (block.last) return;
   }
 }
 
-void ReadEvaluators(ParseContext& c, FixedTable<TOnLine_kiertekelo, 1000>& table,
-                    Msg count_error) {
+void ReadEvaluators(ParseContext& c, FixedTable<TOnLine_kiertekelo, 1000>& table, Msg count_error) {
   while (true) {
     const Block block = ReadBlock(c);
     if (block.Empty() && (block.last || block.end_first == '%')) return;

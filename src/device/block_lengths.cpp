@@ -38,7 +38,6 @@ uint32_t IntegerBytes(uint8_t type) {
   }
 }
 
-
 uint32_t ParameterBlockLength(const DeviceTypeModel& model) {
   return PackedLength(model.parameters, [](const TPara_valtozok& p) -> uint32_t {
     if (p.type == type_code::kS) return static_cast<uint32_t>(p.minimum) % 256;

@@ -8,11 +8,14 @@
 #include <limits>
 
 #include "device/description_parse.h"
+#include "device/file_names.h"
 
 namespace kestron {
 namespace description {
 
-void ParseContext::Error2(Msg detail) const { Error2(std::string(messages.Text(detail))); }
+void ParseContext::Error2(Msg detail) const {
+  Error2(std::string(messages.Text(detail)));
+}
 
 void ParseContext::Error2(const std::string& detail) const {
   throw LoadFailure{LoadOutcome::Fatal, 2,
@@ -92,7 +95,8 @@ int32_t ToInt32(const std::string& text, const MessageCatalogue&) {
     if (text.size() > 9) ConversionFailure(text, "integer");
     return static_cast<int32_t>(static_cast<uint32_t>(*value));
   }
-  if (*value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max()) {
+  if (*value < std::numeric_limits<int32_t>::min() ||
+      *value > std::numeric_limits<int32_t>::max()) {
     ConversionFailure(text, "integer");
   }
   return static_cast<int32_t>(*value);
@@ -136,7 +140,8 @@ std::string TooLongMessage(const std::string& path, const MessageCatalogue& mess
 }
 
 // Reads a whole file, at most the size limit.
-std::vector<uint8_t> ReadDescriptionFile(const std::string& path, const MessageCatalogue& messages) {
+std::vector<uint8_t> ReadDescriptionFile(const std::string& path,
+                                         const MessageCatalogue& messages) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     throw LoadFailure{LoadOutcome::FileNotFound, 1,
@@ -230,13 +235,10 @@ DescriptionLoadResult LoadParts(
 
 }  // namespace
 
-DescriptionLoadResult LoadDescriptionFromBytes(DeviceTypeModel& model,
-                                               std::vector<uint8_t> screen_bytes,
-                                               const std::string& screen_name,
-                                               std::vector<uint8_t> block_bytes,
-                                               const std::string& block_name, bool coded,
-                                               const MessageCatalogue& messages,
-                                               const ScramblerKey& key) {
+DescriptionLoadResult LoadDescriptionFromBytes(
+    DeviceTypeModel& model, std::vector<uint8_t> screen_bytes, const std::string& screen_name,
+    std::vector<uint8_t> block_bytes, const std::string& block_name, bool coded,
+    const MessageCatalogue& messages, const ScramblerKey& key) {
   return LoadParts(model, screen_name, block_name, coded, messages, key,
                    [&](const std::string& name) {
                      return std::move(name == screen_name ? screen_bytes : block_bytes);
@@ -245,8 +247,11 @@ DescriptionLoadResult LoadDescriptionFromBytes(DeviceTypeModel& model,
 
 DescriptionLoadResult LoadDescription(DeviceTypeModel& model, const std::string& base, bool coded,
                                       const MessageCatalogue& messages, const ScramblerKey& key) {
-  return LoadParts(model, ScreenFilePath(base, coded), BlockFilePath(base, coded), coded, messages,
-                   key, [&](const std::string& path) { return ReadDescriptionFile(path, messages); });
+  // Letter case of the extensions does not count, as on the file systems
+  // the libraries come from.
+  return LoadParts(model, ExistingPathIgnoringCase(ScreenFilePath(base, coded)),
+                   ExistingPathIgnoringCase(BlockFilePath(base, coded)), coded, messages, key,
+                   [&](const std::string& path) { return ReadDescriptionFile(path, messages); });
 }
 
 }  // namespace kestron

@@ -1,6 +1,5 @@
 #include "device/description_text.h"
 
-
 namespace kestron {
 
 DescriptionText::DescriptionText(std::vector<uint8_t> bytes, bool coded, const ScramblerKey& key)

@@ -62,8 +62,8 @@ RequiredFiles RequiredFilesOf(const std::string& directory, std::string_view typ
   RequiredFiles files;
   files.block_name = BlockFilePath(name, coded);
   files.screen_name = ScreenFilePath(name, coded);
-  files.block_path = LibraryPath(directory, files.block_name);
-  files.screen_path = LibraryPath(directory, files.screen_name);
+  files.block_path = ExistingPathIgnoringCase(LibraryPath(directory, files.block_name));
+  files.screen_path = ExistingPathIgnoringCase(LibraryPath(directory, files.screen_name));
   files.usable_name =
       !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
   return files;

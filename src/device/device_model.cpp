@@ -24,7 +24,9 @@ std::optional<uint8_t> TypeCodeFromLetter(char letter) {
   return static_cast<uint8_t>(at);
 }
 
-char TypeLetterOf(uint8_t code) { return code < kLetters.size() ? kLetters[code] : '?'; }
+char TypeLetterOf(uint8_t code) {
+  return code < kLetters.size() ? kLetters[code] : '?';
+}
 
 FixedTable<TScreen_field, 1000>& DeviceTypeModel::FieldsOfKind(uint8_t kind) {
   return kind == kParameterScreen ? parameter_fields

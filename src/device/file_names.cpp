@@ -1,6 +1,7 @@
 #include "device/file_names.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace kestron {
 
@@ -21,6 +22,23 @@ std::string PathInDirectory(std::string_view directory, std::string_view name) {
   if (directory.find_first_not_of("/\\") == std::string_view::npos) return "/" + std::string(name);
   while (directory.back() == '/' || directory.back() == '\\') directory.remove_suffix(1);
   return std::string(directory) + "/" + std::string(name);
+}
+
+std::string ExistingPathIgnoringCase(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return path;
+  const std::filesystem::path wanted(path);
+  const std::filesystem::path folder =
+      wanted.has_parent_path() ? wanted.parent_path() : std::filesystem::path(".");
+  const std::string name = wanted.filename().string();
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return path;
+  for (const auto& entry : entries) {
+    if (EqualIgnoringCase(entry.path().filename().string(), name)) {
+      return wanted.has_parent_path() ? entry.path().string() : entry.path().filename().string();
+    }
+  }
+  return path;
 }
 
 }  // namespace kestron

@@ -22,4 +22,9 @@ bool ListOrderLess(std::string_view a, std::string_view b);
 // first, a directory of separators only is the root, an empty one gives name.
 std::string PathInDirectory(std::string_view directory, std::string_view name);
 
+// The path itself when it exists; otherwise the entry of its folder whose
+// name differs only in letter case ("relay1.grf" for "RELAY1.GRF"), or the
+// path unchanged when there is none.
+std::string ExistingPathIgnoringCase(const std::string& path);
+
 }  // namespace kestron

@@ -11,7 +11,9 @@ namespace {
 
 constexpr size_t kEquationCodeBytes = 20;
 
-size_t TextLength(const TPara_valtozok& p) { return static_cast<uint32_t>(p.minimum) % 256; }
+size_t TextLength(const TPara_valtozok& p) {
+  return static_cast<uint32_t>(p.minimum) % 256;
+}
 
 // Appends bytes, refusing to pass the buffer's end.
 class Writer {

@@ -8,7 +8,9 @@ uint8_t RotateLeft(uint8_t value, int count) {
   return static_cast<uint8_t>((value << count) | (value >> ((8 - count) & 7)));
 }
 
-uint8_t RotateRight(uint8_t value, int count) { return RotateLeft(value, (8 - (count & 7)) & 7); }
+uint8_t RotateRight(uint8_t value, int count) {
+  return RotateLeft(value, (8 - (count & 7)) & 7);
+}
 
 // Calls step(position, key byte, rotation) for every position.
 template <typename Step>
@@ -30,11 +32,13 @@ void Walk(std::span<uint8_t> bytes, const ScramblerKey& key, Step step) {
 }  // namespace
 
 void Descramble(std::span<uint8_t> bytes, const ScramblerKey& key) {
-  Walk(bytes, key, [](uint8_t& b, uint8_t k, int r) { b = RotateLeft(static_cast<uint8_t>(b ^ k), r); });
+  Walk(bytes, key,
+       [](uint8_t& b, uint8_t k, int r) { b = RotateLeft(static_cast<uint8_t>(b ^ k), r); });
 }
 
 void Scramble(std::span<uint8_t> bytes, const ScramblerKey& key) {
-  Walk(bytes, key, [](uint8_t& b, uint8_t k, int r) { b = static_cast<uint8_t>(RotateRight(b, r) ^ k); });
+  Walk(bytes, key,
+       [](uint8_t& b, uint8_t k, int r) { b = static_cast<uint8_t>(RotateRight(b, r) ^ k); });
 }
 
 }  // namespace kestron

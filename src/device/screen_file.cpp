@@ -41,7 +41,8 @@ std::string TagScan(ParseContext& c, const std::string& row_text, uint8_t kind, 
     field.screen = static_cast<uint8_t>(screen);
     field.row = static_cast<uint16_t>((screen - 1) * kRowsPerScreen + row);
     field.column = static_cast<uint16_t>(out.size());
-    if (!fields.Add(std::move(field))) c.Warn("value field table full, field #" + tag + " left out");
+    if (!fields.Add(std::move(field)))
+      c.Warn("value field table full, field #" + tag + " left out");
     out += ' ';
   }
   return out;
@@ -103,7 +104,8 @@ void ReadSection(ParseContext& c, uint8_t kind) {
   int screen = 1;
   while (true) {
     const bool kept = screen <= kMaxScreens;
-    if (screen == kMaxScreens + 1) c.Warn("more than " + std::to_string(kMaxScreens) + " screens: the rest left out");
+    if (screen == kMaxScreens + 1)
+      c.Warn("more than " + std::to_string(kMaxScreens) + " screens: the rest left out");
     PartEnd text_end = PartEnd::Rows;
     for (int row = 1; row <= kRowsPerScreen; ++row) {
       const std::string line = c.text.ReadLine();

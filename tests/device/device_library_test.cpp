@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_file.h"
+#include "device/description_loader.h"
 #include "support/temp_dir.h"
 
 namespace kestron {
@@ -132,6 +134,20 @@ TEST_F(DeviceLibraryTest, BothFilesMustExist) {
   fs::remove(dir_.Path() / "RELAY1.BLK");
   Touch("RELAY1.BLK");
   EXPECT_TRUE(RequiredFilesExist(files));
+}
+
+TEST_F(DeviceLibraryTest, ExtensionsInAnyLetterCaseAreFoundAndLoaded) {
+  // The sample motor relay under lower-case names, as a Linux copy may have it.
+  const fs::path library = DefaultDeviceLibrary();
+  fs::copy_file(library / "KMP41.GRA", dir_.Path() / "kmp41.gra");
+  fs::copy_file(library / "KMP41.BLA", dir_.Path() / "kmp41.bla");
+  const RequiredFiles files = RequiredFilesOf(Dir(), "kmp41", false);
+  EXPECT_TRUE(RequiredFilesExist(files));
+  EXPECT_EQ(files.Line(), "kmp41.BLA,  kmp41.GRA");
+  DeviceTypeModel model;
+  const MessageCatalogue messages(2);
+  EXPECT_EQ(LoadDescription(model, Dir() + "/kmp41", false, messages).outcome, LoadOutcome::Loaded);
+  EXPECT_TRUE(model.loaded);
 }
 
 TEST_F(DeviceLibraryTest, TypeNamesFromADeviceStayInsideTheLibrary) {

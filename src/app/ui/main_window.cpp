@@ -20,6 +20,7 @@
 #include "app/ui/screen_font.h"
 #include "app/ui/window_text_apply.h"
 #include "device/device_type.h"
+#include "device/file_names.h"
 #include "link/job_slots.h"
 
 namespace kestron::ui {
@@ -190,15 +191,15 @@ bool Tmainform::Start(const std::vector<std::string>& args) {
     std::string dir = settings.device_directory;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     const std::string path = dir + line.off_line_type;
-    const auto exists = [](const std::string& p) { return std::filesystem::exists(p); };
+    const auto exists = [](const std::string& p) {
+      return std::filesystem::exists(ExistingPathIgnoringCase(p));
+    };
     bool loaded = false;
     state.desktop.selected.type_name = line.off_line_type;
     state.desktop.selected.display_name = line.off_line_type;
-    if ((exists(path + ".blk") || exists(path + ".BLK")) &&
-        (exists(path + ".grf") || exists(path + ".GRF"))) {
+    if (exists(path + ".blk") && exists(path + ".grf")) {
       loaded = LoadDescription(path, true);
-    } else if ((exists(path + ".bla") || exists(path + ".BLA")) &&
-               (exists(path + ".gra") || exists(path + ".GRA"))) {
+    } else if (exists(path + ".bla") && exists(path + ".gra")) {
       loaded = LoadDescription(path, false);
     }
     state.desktop.station_codes_fixed = loaded;
