@@ -114,7 +114,7 @@ void Tmainform::SoftwareInformation() {
 }
 
 void Tmainform::IecProtocol() {
-  program_.Ui().Message(program_.State().messages.Text(Msg::FunctionNotAvailable),
+  program_.Ui().Message(program_.State().messages.Text(Msg::NotInThisVersion),
                         MsgKind::Information, MsgButtons::Ok);
 }
 

@@ -55,6 +55,8 @@ class MainWindowTest : public QObject {
     // No device type yet: nothing that talks to a device is enabled.
     QVERIFY(!f.window->Action("uplm")->isEnabled());
     QVERIFY(f.AccessLog().contains("   Kestron for Windows started"));
+    f.window->Action("iecprotm")->trigger();
+    QCOMPARE(f.ui.Texts().back(), std::string("This function isn't available in this version."));
   }
 
   void OnlyDeviceTimeTickedQueuesJobThreeEachIdleStep() {
