@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -56,6 +58,11 @@ Tdevselw::Tdevselw(DesktopContext& context, DeviceSelectionHooks hooks, QWidget*
   // The list keeps the device list's order (sorted off-line, answer order
   // with a link): row i is entry i.
   list_->setSortingEnabled(false);
+  // A line holds the 40-character name and the address, speed and processor
+  // columns after it: fixed pitch keeps them aligned, and the whole line fits.
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  list_->setFont(fixed);
+  list_->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(66, QLatin1Char('M'))));
   progress_->setTextVisible(false);
 
   auto* left = new QVBoxLayout;
