@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -39,6 +41,22 @@ ScreenshotTour::ScreenshotTour(Tmainform& window, QString directory)
              "control-confirmation.png", 1000);
        }},
       {0, [this] { PictureDialog("parSavem", "parameter-file-save.png"); }},
+      // A file to list in the open dialog: saved through the same dialog.
+      {0,
+       [this] {
+         QTimer::singleShot(1000, this, [] {
+           QWidget* dialog = QApplication::activeModalWidget();
+           if (dialog == nullptr) return;
+           auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+           auto* info = dialog->findChild<QLineEdit*>("extraInfoEdit");
+           auto* save = dialog->findChild<QPushButton*>("saveButton");
+           if (name == nullptr || info == nullptr || save == nullptr) return;
+           name->setText("feeder-f1");
+           info->setText("Feeder F1 as commissioned");
+           save->click();
+         });
+         window_.Action("parSavem")->trigger();
+       }},
       {0, [this] { PictureDialog("parOpenm", "parameter-file-open.png"); }},
       {0, [this] { PictureDialog("pardirm", "folder-selection.png"); }},
       {0, [this] { PictureDialog("kodm", "station-codes.png"); }},
@@ -81,6 +99,11 @@ void ScreenshotTour::PictureDialog(const std::function<void()>& open, const QStr
   QTimer::singleShot(after_ms, this, [path] {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr) return;
+    // A file list shows its first file chosen.
+    if (auto* files = dialog->findChild<QListWidget*>("fileList")) {
+      if (files->count() > 0) files->setCurrentRow(0);
+      QApplication::processEvents();
+    }
     dialog->grab().save(path);
     if (auto* d = qobject_cast<QDialog*>(dialog)) {
       d->reject();
