@@ -20,7 +20,7 @@ namespace kestron {
 enum class EventSource : uint8_t { None = 0, Device = 1, File = 2 };
 
 struct EvaluatedEventTable {
-  // Slot k (1-based) is slots[k - 1]; a record is left-aligned and the bytes
+  // Slot k (1-based) is record_slots[k - 1]; a record is left-aligned and the bytes
   // behind its length keep what an earlier record left there.
   std::array<std::array<uint8_t, kEvaluatedRecordMaxLength>, kEventTableRecords> record_slots{};
   uint16_t count = 0;          // records of the last block or file

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolButton>
 
 #include "app/language_choice.h"
 #include "app/ui/main_children.h"
@@ -10,6 +11,7 @@
 #include "app/ui/oem_text.h"
 #include "app/ui/program.h"
 #include "device/parameter_commands.h"
+#include "events/event_actions.h"
 #include "link/job_slots.h"
 #include "link/password_gate.h"
 
@@ -114,8 +116,8 @@ void Tmainform::SoftwareInformation() {
 }
 
 void Tmainform::IecProtocol() {
-  program_.Ui().Message(program_.State().messages.Text(Msg::NotInThisVersion),
-                        MsgKind::Information, MsgButtons::Ok);
+  program_.Ui().Message(program_.State().messages.Text(Msg::NotInThisVersion), MsgKind::Information,
+                        MsgButtons::Ok);
 }
 
 void Tmainform::SwitchParameterSet(int set) {
@@ -223,6 +225,21 @@ void Tmainform::ShowAbout() {
   QMessageBox::about(this, QApplication::applicationName(),
                      QStringLiteral("%1 v%2").arg(QApplication::applicationName(),
                                                   QApplication::applicationVersion()));
+}
+
+void Tmainform::MoveEvaluatedEvent(EventMove move) {
+  if (children_->EvaluatedEvents() == nullptr) return;
+  MoveEvaluatedEventAndShow(program_.State(), program_.Ui(), move);
+  UpdateNavigation();
+}
+
+void Tmainform::UpdateNavigation() {
+  const ProgramState& state = program_.State();
+  const bool shown = children_ != nullptr && children_->EvaluatedEvents() != nullptr;
+  const NavigationButtons enabled =
+      EvaluatedNavigation(state.events.evaluated, state.desktop.off_line);
+  const std::array<bool, 4> on = {enabled.first, enabled.previous, enabled.next, enabled.last};
+  for (size_t i = 0; i < navigation_.size(); ++i) navigation_[i]->setEnabled(shown && on[i]);
 }
 
 void Tmainform::UpdateMenus() {

@@ -221,6 +221,7 @@ void MainWindows::UpdateMenus() {
   main_.Action(QStringLiteral("digesemwm"))->setEnabled(ctx_.state.device.loaded);
   main_.Action(QStringLiteral("dclearwm"))->setEnabled(digesemw_ != nullptr);
   main_.Action(QStringLiteral("digeslistm"))->setEnabled(ctx_.state.device.loaded);
+  main_.UpdateNavigation();
 }
 
 std::optional<bool> MainWindows::RunTimeDialog() {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -203,6 +204,27 @@ void Tmainform::BuildToolBar() {
     connect(item, &QAction::changed, button,
             [button, item] { button->setEnabled(item->isEnabled()); });
     button->setEnabled(item->isEnabled());
+    tools->addWidget(button);
+  }
+  // Paging through the evaluated events (the event window has the same four).
+  const struct {
+    const char* name;
+    QStyle::StandardPixmap icon;
+    EventMove move;
+  } navigation[] = {
+      {"esbal2", QStyle::SP_MediaSkipBackward, EventMove::First},
+      {"esbal", QStyle::SP_MediaSeekBackward, EventMove::Previous},
+      {"esjobb", QStyle::SP_MediaSeekForward, EventMove::Next},
+      {"esjobb2", QStyle::SP_MediaSkipForward, EventMove::Last},
+  };
+  for (size_t i = 0; i < std::size(navigation); ++i) {
+    auto* button = new QToolButton(tools);
+    button->setObjectName(QString::fromLatin1(navigation[i].name));
+    button->setIcon(style()->standardIcon(navigation[i].icon));
+    button->setEnabled(false);
+    const EventMove move = navigation[i].move;
+    connect(button, &QToolButton::clicked, this, [this, move] { MoveEvaluatedEvent(move); });
+    navigation_[i] = button;
     tools->addWidget(button);
   }
   auto* language = new QToolButton(tools);

@@ -82,7 +82,8 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   main_timer_.setInterval(kMainTimerMs);
   connect(&main_timer_, &QTimer::timeout, this, &Tmainform::MainTimerTick);
   hub_tokens_ = {program_.Hub().Add(WindowId::Main, [this] { UpdateMenus(); }),
-                 program_.Hub().Add(WindowId::StatusBar, [this] { UpdateStatusBar(); })};
+                 program_.Hub().Add(WindowId::StatusBar, [this] { UpdateStatusBar(); }),
+                 program_.Hub().Add(WindowId::EvaluatedEvents, [this] { UpdateNavigation(); })};
   UpdateStatusBar();
   UpdateMenus();
 }

@@ -14,12 +14,14 @@
 
 #include "app/command_line.h"
 #include "app/cyclic_queries.h"
+#include "events/evaluated_events.h"
 
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QActionGroup;
 class QMenu;
+class QToolButton;
 
 namespace kestron {
 class TCommThread;
@@ -64,6 +66,9 @@ class Tmainform : public QMainWindow {
   void StopAbnormally();
   // How the program ends at once; tests replace it.
   std::function<void()> end_process = [] { std::_Exit(EXIT_FAILURE); };
+
+  // The tool bar's event navigation follows the event window.
+  void UpdateNavigation();
 
   // Applies the menu and status texts of the current language.
   void ApplyTexts();
@@ -110,6 +115,7 @@ class Tmainform : public QMainWindow {
   void ResetParameters();
   void ClearEquations();
   void ShowAbout();
+  void MoveEvaluatedEvent(EventMove move);
 
   Program& program_;
   QMdiArea* mdi_;
@@ -117,7 +123,8 @@ class Tmainform : public QMainWindow {
   QTimer main_timer_;
   uint8_t cycle_index_ = 0;
   std::array<QLabel*, 4> panels_{};
-  std::array<int, 2> hub_tokens_{};
+  std::array<int, 3> hub_tokens_{};
+  std::array<QToolButton*, 4> navigation_{};  // esbal2, esbal, esjobb, esjobb2
 };
 
 }  // namespace kestron::ui

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/ui/main_children.h"
@@ -130,6 +132,35 @@ class MainWindowTest : public QObject {
     QVERIFY(f.window->Children().EvaluatedEvents() != nullptr);
     QVERIFY(f.window->Children().EvaluatedEvents()->windowTitle().endsWith("[demo picture]"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrona parameters - [Off-Line]"));
+  }
+
+  void ToolBarEventNavigationFollowsTheEventWindow() {
+    Fixture f;
+    QVERIFY(f.window->Start({"/O:KFP11"}));
+    auto button = [&f](const char* name) {
+      return f.window->findChild<QToolBar*>()->findChild<QToolButton*>(name);
+    };
+    // The demo picture has no events to page through.
+    for (const char* name : {"esbal2", "esbal", "esjobb", "esjobb2"}) {
+      QVERIFY2(!button(name)->isEnabled(), name);
+    }
+    auto& table = f.program->State().events.evaluated;
+    table.count = 3;
+    table.record_length = 16;
+    table.current = 1;
+    table.source = kestron::EventSource::File;
+    f.program->Ui().Refresh(kestron::WindowId::EvaluatedEvents);
+    QVERIFY(!button("esbal2")->isEnabled());
+    QVERIFY(!button("esbal")->isEnabled());
+    QVERIFY(button("esjobb")->isEnabled());
+    button("esjobb")->click();
+    QCOMPARE(int(table.current), 2);
+    for (const char* name : {"esbal2", "esbal", "esjobb", "esjobb2"}) {
+      QVERIFY2(button(name)->isEnabled(), name);
+    }
+    button("esjobb2")->click();
+    QCOMPARE(int(table.current), 3);
+    QVERIFY(!button("esjobb")->isEnabled());
   }
 
   void AMissingOffLineTypeNamesTheFourFiles() {
