@@ -17,7 +17,6 @@
 
 namespace kestron {
 
-
 // Job numbers of the engine.
 namespace job {
 inline constexpr uint8_t kIdle = 0;
@@ -58,6 +57,8 @@ class TCommThread {
   TCommThread& operator=(const TCommThread&) = delete;
 
   bool PortOpen() const { return state_.engine.port_open; }
+  // True while a tick runs (a handler may be letting the window system run).
+  bool InTick() const { return in_tick_; }
 
   // One timer tick. A tick that arrives while another one runs (a handler
   // that lets the window system process messages) is ignored.

@@ -25,6 +25,7 @@ Program::Program(std::string settings_path, std::string device_library, UserInte
 Program::~Program() {
   engine_timer_.stop();
   engine_.reset();
+  retired_.clear();
   port_.reset();
 }
 
@@ -68,7 +69,19 @@ bool Program::CreateEngine() {
 
 void Program::DestroyEngine() {
   engine_timer_.stop();
+  if (engine_ && engine_->InTick()) {
+    // A handler further up the stack still runs in this engine (it let the
+    // window system work): the engine goes once that tick has returned.
+    retired_.push_back(std::move(engine_));
+    QTimer::singleShot(0, this, &Program::FreeRetiredEngines);
+    return;
+  }
   engine_.reset();
+}
+
+void Program::FreeRetiredEngines() {
+  std::erase_if(retired_, [](const std::unique_ptr<TCommThread>& e) { return !e->InTick(); });
+  if (!retired_.empty()) QTimer::singleShot(10, this, &Program::FreeRetiredEngines);
 }
 
 void Program::EngineTick() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "app/reg_store.h"
@@ -63,6 +64,7 @@ class Program : public QObject {
 
  private:
   void EngineTick();
+  void FreeRetiredEngines();
 
   std::string settings_path_;
   std::unique_ptr<ProgramState> state_;
@@ -78,6 +80,7 @@ class Program : public QObject {
   NoServerConnector no_server_;
   std::unique_ptr<TMySerCom> port_;
   std::unique_ptr<TCommThread> engine_;
+  std::vector<std::unique_ptr<TCommThread>> retired_;  // destroyed while in a tick
   QTimer engine_timer_;
 };
 
