@@ -59,6 +59,34 @@ class DesktopEndToEndTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void AnEngineDestroyedInsideItsOwnTickGoesWhenTheTickReturns() {
+    RelayLine line;
+    QVERIFY(line.Start({"--demo", "--event-every", "0"}));
+    ScriptedUi ui;
+    Program program(line.settings_path.toStdString(), KESTRON_TEST_DEVICES, &ui);
+    program.LoadTheSettings();
+    program.ApplyLinkSettings();
+    QVERIFY(program.CreateEngine());
+    // The scan's pause inside a tick lets the windows run; one of them ends
+    // the connection there (a port change, a fatal close).
+    bool destroyed = false;
+    ui.on_wait = [&] {
+      if (destroyed) return;
+      destroyed = true;
+      program.DestroyEngine();
+    };
+    program.State().engine.pending_job = 6;
+    QTRY_VERIFY_WITH_TIMEOUT(destroyed, 5000);
+    QVERIFY(!program.EngineRunning());
+    QTest::qWait(100);  // the retired engine is freed once its tick returned
+    // A new engine opens the port again and answers.
+    QVERIFY(program.CreateEngine());
+    program.State().link.device_code = 1;
+    program.State().engine.pending_job = 31;
+    program.RunUntilIdle();
+    QCOMPARE(program.Engine()->IdentifiedType(), std::string("KFP11"));
+  }
+
   void SelectingADeviceFoundOnTheLineLoadsItAndReadsItsParameters() {
     RelayLine line;
     QVERIFY(line.Start({"--demo", "--event-every", "0"}));
