@@ -144,7 +144,10 @@ QMdiSubWindow* MainWindows::Place(QWidget* content, PlacedWindow which) {
   }
   window->show();
   KeepPlacement(window, ctx_.store, which);
-  QObject::connect(content, &QObject::destroyed, &main_, [this] { UpdateMenus(); });
+  // Queued: while it is being destroyed the window is no longer of its own
+  // type, and the menus look at it only once it is gone.
+  QObject::connect(
+      content, &QObject::destroyed, &main_, [this] { UpdateMenus(); }, Qt::QueuedConnection);
   return window;
 }
 
