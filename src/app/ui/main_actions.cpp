@@ -80,24 +80,23 @@ void Tmainform::SetPassword() {
   Request(27);
 }
 
-void Tmainform::ClearPassword() {
+// Clearing the password and the counters needs the service mode.
+void Tmainform::RequestInServiceMode(uint8_t job_number) {
   ProgramState& state = program_.State();
   if (!state.maintenance.service_mode) {
     program_.Ui().Message(state.messages.Text(Msg::ServiceModeRequired), MsgKind::Error,
                           MsgButtons::Ok);
     return;
   }
-  Request(28);
+  Request(job_number);
+}
+
+void Tmainform::ClearPassword() {
+  RequestInServiceMode(28);
 }
 
 void Tmainform::ClearCounters() {
-  ProgramState& state = program_.State();
-  if (!state.maintenance.service_mode) {
-    program_.Ui().Message(state.messages.Text(Msg::ServiceModeRequired), MsgKind::Error,
-                          MsgButtons::Ok);
-    return;
-  }
-  Request(29);
+  RequestInServiceMode(29);
 }
 
 void Tmainform::ResetDevice() {

@@ -13,6 +13,7 @@
 #include "app/languages.h"
 #include "app/ui/main_window.h"
 #include "app/ui/oem_text.h"
+#include "events/ui/event_navigation.h"
 
 namespace kestron::ui {
 
@@ -207,22 +208,12 @@ void Tmainform::BuildToolBar() {
     tools->addWidget(button);
   }
   // Paging through the evaluated events (the event window has the same four).
-  const struct {
-    const char* name;
-    QStyle::StandardPixmap icon;
-    EventMove move;
-  } navigation[] = {
-      {"esbal2", QStyle::SP_MediaSkipBackward, EventMove::First},
-      {"esbal", QStyle::SP_MediaSeekBackward, EventMove::Previous},
-      {"esjobb", QStyle::SP_MediaSeekForward, EventMove::Next},
-      {"esjobb2", QStyle::SP_MediaSkipForward, EventMove::Last},
-  };
-  for (size_t i = 0; i < std::size(navigation); ++i) {
+  for (size_t i = 0; i < kEventNavigation.size(); ++i) {
     auto* button = new QToolButton(tools);
-    button->setObjectName(QString::fromLatin1(navigation[i].name));
-    button->setIcon(style()->standardIcon(navigation[i].icon));
+    button->setObjectName(QString::fromLatin1(kEventNavigation[i].name));
+    button->setIcon(style()->standardIcon(kEventNavigation[i].icon));
     button->setEnabled(false);
-    const EventMove move = navigation[i].move;
+    const EventMove move = kEventNavigation[i].move;
     connect(button, &QToolButton::clicked, this, [this, move] { MoveEvaluatedEvent(move); });
     navigation_[i] = button;
     tools->addWidget(button);

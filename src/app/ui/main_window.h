@@ -109,6 +109,7 @@ class Tmainform : public QMainWindow {
   void HangUpModem();
   void ChooseLanguage(unsigned code);
   void Request(uint8_t job_number);
+  void RequestInServiceMode(uint8_t job_number);
   void ConnectEventItems();
   void ConnectFileItems();
   void OneByOneDigitalEvents();

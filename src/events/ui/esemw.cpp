@@ -14,6 +14,7 @@
 #include "app/ui/window_text_apply.h"
 #include "device/field_text.h"
 #include "events/event_actions.h"
+#include "events/ui/event_navigation.h"
 
 namespace kestron::ui {
 namespace {
@@ -33,17 +34,9 @@ Tesemw::Tesemw(DesktopContext& context, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(2, 2, 2, 2);
   buttons->setSpacing(2);
-  const struct {
-    const char* name;
-    QStyle::StandardPixmap icon;
-    EventMove move;
-  } kButtons[] = {
-      {"esbal2", QStyle::SP_MediaSkipBackward, EventMove::First},
-      {"esbal", QStyle::SP_MediaSeekBackward, EventMove::Previous},
-      {"esjobb", QStyle::SP_MediaSeekForward, EventMove::Next},
-      {"esjobb2", QStyle::SP_MediaSkipForward, EventMove::Last},
-  };
-  for (const auto& b : kButtons) buttons->addWidget(AddNavigationButton(b.name, b.icon, b.move));
+  for (const auto& b : kEventNavigation) {
+    buttons->addWidget(AddNavigationButton(b.name, b.icon, b.move));
+  }
   buttons->addStretch();
 
   auto* layout = new QVBoxLayout(this);
