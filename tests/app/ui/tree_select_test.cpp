@@ -10,6 +10,7 @@
 #include "app/ui/desktop_context.h"
 #include "app/ui/treeselectw.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 using kestron::FolderMode;
 using kestron::ui::Ttreeselectw;
@@ -18,7 +19,7 @@ namespace {
 
 // A desktop whose three folder settings point at "start" in a fresh folder
 // that also holds "other".
-struct Desk {
+struct Desk : kestron::testing::TestDesk {
   Desk() {
     QDir(root.path()).mkpath(QStringLiteral("start"));
     QDir(root.path()).mkpath(QStringLiteral("other"));
@@ -30,12 +31,6 @@ struct Desk {
   QString Other() const { return root.filePath(QStringLiteral("other")); }
 
   QTemporaryDir root;
-  std::unique_ptr<kestron::ProgramState> state = std::make_unique<kestron::ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::testing::ScriptedUi ui;
-  kestron::ui::RefreshHub hub;
-  kestron::ui::DesktopContext context{*state, settings, store, ui, hub};
 };
 
 void ShowInTree(Ttreeselectw& dialog, const QString& folder) {
@@ -74,7 +69,7 @@ class TreeSelectTest : public QObject {
         QCOMPARE(desk.settings.event_directory, before.event_directory);
       };
 
-      Ttreeselectw cancelled(desk.context, c.mode);
+      Ttreeselectw cancelled(desk.ctx, c.mode);
       cancelled.show();
       ShowInTree(cancelled, desk.Other());
       QCOMPARE(cancelled.Folder(), desk.Other());
@@ -82,7 +77,7 @@ class TreeSelectTest : public QObject {
       Press(cancelled, "cancelButton");
       unchanged();
 
-      Ttreeselectw accepted(desk.context, c.mode);
+      Ttreeselectw accepted(desk.ctx, c.mode);
       accepted.SetFolder(QString::fromStdString(desk.Start()));
       accepted.show();
       ShowInTree(accepted, desk.Other());
@@ -99,13 +94,13 @@ class TreeSelectTest : public QObject {
 
   void OpensOnTheSettingOrTheNearestFolderAboveIt() {
     Desk desk;
-    Ttreeselectw existing(desk.context, FolderMode::ParameterFiles);
+    Ttreeselectw existing(desk.ctx, FolderMode::ParameterFiles);
     QCOMPARE(existing.Folder().toStdString(), desk.Start());
     QCOMPARE(existing.findChild<QLabel*>(QStringLiteral("currentFolder"))->text(),
              QDir::toNativeSeparators(QString::fromStdString(desk.Start())));
 
     desk.settings.event_directory = desk.Start() + "/gone/deeper";
-    Ttreeselectw missing(desk.context, FolderMode::EventFiles);
+    Ttreeselectw missing(desk.ctx, FolderMode::EventFiles);
     QCOMPARE(missing.Folder().toStdString(), desk.Start());
   }
 
@@ -128,7 +123,7 @@ class TreeSelectTest : public QObject {
     for (const Case& c : cases) {
       Desk desk;
       desk.state->messages = kestron::MessageCatalogue(c.language);
-      Ttreeselectw dialog(desk.context, c.mode);
+      Ttreeselectw dialog(desk.ctx, c.mode);
       dialog.show();
       QCOMPARE(dialog.windowTitle(), c.caption);
       QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("folderLabel"))->text(), c.label);

@@ -15,6 +15,7 @@
 #include "device/ui/devselw.h"
 #include "device/ui/kodform.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 using kestron::DeviceListEntry;
 using kestron::MsgAnswer;
@@ -27,7 +28,7 @@ using kestron::ui::Tkodform;
 namespace {
 
 // One desktop for one test: state, settings, a scripted user and a library folder.
-struct Desk {
+struct Desk : kestron::testing::TestDesk {
   Desk() {
     settings.device_directory = library.path().toStdString();
     state->desktop.off_line = true;
@@ -49,12 +50,6 @@ struct Desk {
   }
 
   QTemporaryDir library;
-  std::unique_ptr<kestron::ProgramState> state = std::make_unique<kestron::ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::testing::ScriptedUi ui;
-  kestron::ui::RefreshHub hub;
-  kestron::ui::DesktopContext context{*state, settings, store, ui, hub};
 };
 
 // A device scan that answers at once, as the engine's handlers would.
@@ -92,7 +87,7 @@ class DeviceSelectionTest : public QObject {
     desk.Touch(QStringLiteral("RELAY1.GRF"));
     desk.Touch(QStringLiteral("RELAY1.BLK"));
     desk.Touch(QStringLiteral("OTHER.GRA"));
-    Tdevselw dialog(desk.context, {});
+    Tdevselw dialog(desk.ctx, {});
     QVERIFY(dialog.FillList());
     QCOMPARE(desk.Rows(dialog), QStringList{QStringLiteral("RELAY1")});
     QCOMPARE(dialog.FilesLine()->text(), QStringLiteral("-------"));
@@ -117,7 +112,7 @@ class DeviceSelectionTest : public QObject {
   void MissingBlockFileKeepsOkDisabledAndNamesBothPaths() {
     Desk desk;
     desk.Touch(QStringLiteral("RELAY1.GRF"));
-    Tdevselw dialog(desk.context, {});
+    Tdevselw dialog(desk.ctx, {});
     dialog.FillList();
     dialog.List()->setCurrentRow(0);
     QVERIFY(!dialog.OkButton()->isEnabled());
@@ -140,7 +135,7 @@ class DeviceSelectionTest : public QObject {
       desk.Touch(QString::fromLatin1(name));
     }
     desk.settings.last_selected = 1;
-    Tdevselw dialog(desk.context, {});
+    Tdevselw dialog(desk.ctx, {});
     dialog.FillList();
     QCOMPARE(desk.Rows(dialog), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(dialog.List()->currentRow(), 1);
@@ -162,7 +157,7 @@ class DeviceSelectionTest : public QObject {
   void MoreThanSixHundredFilesWarnsOnce() {
     Desk desk;
     for (int i = 0; i <= 600; ++i) desk.Touch(QStringLiteral("T%1.GRF").arg(i, 3, 10, QChar('0')));
-    Tdevselw dialog(desk.context, {});
+    Tdevselw dialog(desk.ctx, {});
     dialog.FillList();
     QCOMPARE(dialog.List()->count(), 600);
     QCOMPARE(desk.ui.Texts(),
@@ -194,7 +189,7 @@ class DeviceSelectionTest : public QObject {
     desk.state->link.device_to = static_cast<uint8_t>(to);
     desk.ui.answers.push_back(yes ? MsgAnswer::Yes : MsgAnswer::No);
     FakeScan scan;
-    Tdevselw dialog(desk.context, scan.Hooks(desk));
+    Tdevselw dialog(desk.ctx, scan.Hooks(desk));
     QVERIFY(dialog.FillList());
     QCOMPARE(!desk.ui.messages.empty(), asked);
     if (asked) {
@@ -220,7 +215,7 @@ class DeviceSelectionTest : public QObject {
     hooks.on_documentation = [&](const DeviceListEntry& entry) {
       documentation_for = entry.device_code;
     };
-    Tdevselw dialog(desk.context, hooks);
+    Tdevselw dialog(desk.ctx, hooks);
     QVERIFY(dialog.FillList());
     QCOMPARE(scan.baud_at_start, uint32_t{38400});  // a speed search starts at the top
     QCOMPARE(desk.Rows(dialog), (QStringList{QStringLiteral("Feeder 7#00,#07,@19200,CPU<=I99"),
@@ -260,7 +255,7 @@ class DeviceSelectionTest : public QObject {
     desk.state->desktop.off_line = false;
     FakeScan scan;
     scan.answers = {{{"Incomer", "KMP41", 3, 9600, 1}, "Incomer"}};
-    Tdevselw dialog(desk.context, scan.Hooks(desk));
+    Tdevselw dialog(desk.ctx, scan.Hooks(desk));
     dialog.FillList();
     dialog.List()->setCurrentRow(0);
     QVERIFY(dialog.OkButton()->isEnabled());
@@ -274,7 +269,7 @@ class DeviceSelectionTest : public QObject {
     desk.state->desktop.off_line = false;
     FakeScan scan;
     scan.link_opens = false;
-    Tdevselw dialog(desk.context, scan.Hooks(desk));
+    Tdevselw dialog(desk.ctx, scan.Hooks(desk));
     QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(-1); });  // a hang ends the test
     QVERIFY(!dialog.Choose());
     QCOMPARE(dialog.result(), int{QDialog::Rejected});
@@ -288,7 +283,7 @@ class DeviceSelectionTest : public QObject {
     desk.settings.last_selected = 0;
     FakeScan scan;
     scan.answers = {{{"Incomer", "KMP41", 3, 9600, 1}, "Incomer"}};
-    Tdevselw dialog(desk.context, scan.Hooks(desk));
+    Tdevselw dialog(desk.ctx, scan.Hooks(desk));
     dialog.FillList();
     QCOMPARE(dialog.List()->currentRow(), 0);
 
@@ -309,7 +304,7 @@ class DeviceSelectionTest : public QObject {
   void CancelWithoutEntryLeavesTheSelection() {
     Desk desk;
     desk.state->desktop.selected.base_path = "kept";
-    Tdevselw dialog(desk.context, {});
+    Tdevselw dialog(desk.ctx, {});
     dialog.FillList();
     dialog.accept();  // nothing chosen: counts as cancelled
     QCOMPARE(dialog.result(), int{QDialog::Rejected});
@@ -318,7 +313,7 @@ class DeviceSelectionTest : public QObject {
 
   void CodesFromAboveToAreStoredAsTo() {
     Desk desk;
-    Tkodform codes(desk.context, {});
+    Tkodform codes(desk.ctx, {});
     codes.StationField()->setValue(4);
     codes.FromField()->setValue(20);
     codes.ToField()->setValue(10);
@@ -343,7 +338,7 @@ class DeviceSelectionTest : public QObject {
     Desk desk;
     desk.state->device.loaded = loaded;
     desk.state->link.station_code = 5;
-    Tkodform codes(desk.context, {});
+    Tkodform codes(desk.ctx, {});
     QVERIFY(!codes.GlobalCheck()->isChecked());
     QCOMPARE(codes.StationField()->isEnabled(), !loaded);
     QCOMPARE(codes.FromField()->maximum(), 254);
@@ -368,7 +363,7 @@ class DeviceSelectionTest : public QObject {
     desk.state->link.device_from = 255;
     desk.state->link.device_to = 255;
     desk.state->desktop.station_codes_fixed = true;
-    Tkodform codes(desk.context, {});
+    Tkodform codes(desk.ctx, {});
     QVERIFY(codes.GlobalCheck()->isChecked());
     QVERIFY(!codes.ToField()->isEnabled());
     QCOMPARE(codes.ToField()->value(), 255);
@@ -387,9 +382,9 @@ class DeviceSelectionTest : public QObject {
     QStringList topics;
     DeviceSelectionHooks hooks;
     hooks.on_help = [&](QString topic) { topics << topic; };
-    Tdevselw dialog(desk.context, hooks);
+    Tdevselw dialog(desk.ctx, hooks);
     dialog.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
-    Tkodform codes(desk.context, hooks.on_help);
+    Tkodform codes(desk.ctx, hooks.on_help);
     codes.findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
     QCOMPARE(topics, (QStringList{QStringLiteral("use_2"), QStringLiteral("use_1")}));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select device"));

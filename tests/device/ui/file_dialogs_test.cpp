@@ -17,6 +17,7 @@
 #include "device/ui/filesavew.h"
 #include "support/model_builders.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 using kestron::DataFileKind;
 using kestron::MsgAnswer;
@@ -39,7 +40,7 @@ std::tm March5At1407() {
 
 // One desktop for one test: a loaded device type "REL1" with a 3-byte
 // parameter block, its files' folder and a scripted user.
-struct Desk {
+struct Desk : kestron::testing::TestDesk {
   Desk() {
     settings.param_directory = folder.path().toStdString();
     settings.event_directory = folder.path().toStdString();
@@ -69,12 +70,6 @@ struct Desk {
   }
 
   QTemporaryDir folder;
-  std::unique_ptr<kestron::ProgramState> state = std::make_unique<kestron::ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::testing::ScriptedUi ui;
-  kestron::ui::RefreshHub hub;
-  kestron::ui::DesktopContext context{*state, settings, store, ui, hub};
 };
 
 template <typename W>
@@ -124,7 +119,7 @@ class FileDialogsTest : public QObject {
     for (const Case& c : cases) {
       Desk desk;
       desk.WriteBytes(QStringLiteral("OLD.PSV"), "kept");
-      TfileSaveW dialog(desk.context, DataFileKind::Parameters);
+      TfileSaveW dialog(desk.ctx, DataFileKind::Parameters);
       dialog.show();
       Child<QLineEdit>(dialog, "fileNameEdit")->setText(c.name);
       if (c.answer) desk.ui.answers = {*c.answer};
@@ -146,7 +141,7 @@ class FileDialogsTest : public QObject {
 
   void SaveRefusesANameThatLeavesTheFolder() {
     Desk desk;
-    TfileSaveW dialog(desk.context, DataFileKind::EvaluatedEvents);
+    TfileSaveW dialog(desk.ctx, DataFileKind::EvaluatedEvents);
     dialog.show();
     Child<QLineEdit>(dialog, "fileNameEdit")->setText(QStringLiteral("../x"));
     Child<QPushButton>(dialog, "saveButton")->click();
@@ -157,14 +152,14 @@ class FileDialogsTest : public QObject {
 
   void SaveDialogTextsFollowKindAndLanguage() {
     Desk desk;
-    TfileSaveW parameters(desk.context, DataFileKind::Parameters);
+    TfileSaveW parameters(desk.ctx, DataFileKind::Parameters);
     parameters.show();
     QCOMPARE(parameters.windowTitle(), QStringLiteral("Write parameters to file"));
     QCOMPARE(Child<QLineEdit>(parameters, "extensionEdit")->text(), QStringLiteral(".PSV"));
     QCOMPARE(Child<QPushButton>(parameters, "saveButton")->text(), QStringLiteral("Save"));
 
     desk.state->messages = kestron::MessageCatalogue(3);
-    TfileSaveW digital(desk.context, DataFileKind::DigitalEvents);
+    TfileSaveW digital(desk.ctx, DataFileKind::DigitalEvents);
     digital.show();
     QCOMPARE(digital.windowTitle(), QStringLiteral("Datei speichern"));
     QCOMPARE(Child<QLineEdit>(digital, "extensionEdit")->text(), QStringLiteral(".DSV"));
@@ -178,7 +173,7 @@ class FileDialogsTest : public QObject {
     desk.WriteParameters(QStringLiteral("C.ESV"), "Another kind", "REL1");
     desk.WriteBytes(QStringLiteral("TINY.PSV"), QByteArray(40, 'x'));
 
-    TfileLoadw dialog(desk.context, DataFileKind::Parameters);
+    TfileLoadw dialog(desk.ctx, DataFileKind::Parameters);
     dialog.show();
     QCOMPARE(desk.Rows(dialog), (QStringList{QStringLiteral("Bay 1"), QStringLiteral("Bay 2")}));
     auto* name = Child<QLineEdit>(dialog, "fileNameEdit");
@@ -205,7 +200,7 @@ class FileDialogsTest : public QObject {
     // Saved the way the save dialog hands the description over.
     desk.WriteParameters(QStringLiteral("H.PSV"), kestron::ui::ToOem(QStringLiteral("Leágazás ő")),
                          "REL1");
-    TfileLoadw dialog(desk.context, DataFileKind::Parameters);
+    TfileLoadw dialog(desk.ctx, DataFileKind::Parameters);
     dialog.show();
     QCOMPARE(desk.Rows(dialog), QStringList{QStringLiteral("Leágazás ő")});
     Child<QListWidget>(dialog, "fileList")->setCurrentRow(0);
@@ -223,11 +218,11 @@ class FileDialogsTest : public QObject {
       Child<QLineEdit>(dialog, "extraInfoEdit")->setText(QStringLiteral("Bay 7"));
       Child<QPushButton>(dialog, "saveButton")->click();
     });
-    QVERIFY(kestron::ui::SaveDataFile(desk.context, DataFileKind::Parameters, nullptr));
+    QVERIFY(kestron::ui::SaveDataFile(desk.ctx, DataFileKind::Parameters, nullptr));
     QCOMPARE(offered, QStringLiteral("FEEDER"));
     QCOMPARE(desk.state->param_state, kestron::ParamState::FromFile);
 
-    TfileLoadw dialog(desk.context, DataFileKind::Parameters);
+    TfileLoadw dialog(desk.ctx, DataFileKind::Parameters);
     dialog.show();
     QCOMPARE(desk.Rows(dialog), QStringList{QStringLiteral("Bay 7")});
   }
@@ -238,7 +233,7 @@ class FileDialogsTest : public QObject {
     desk.state->block_lengths.parameters = 0;  // off-line the file says how long the block is
     desk.WriteParameters(QStringLiteral("P.PSV"), "Bay 1", "REL1");
     WhenModal<TfileLoadw>([](TfileLoadw& dialog) { DoubleClickRow(dialog, 0); });
-    QVERIFY(kestron::ui::OpenDataFile(desk.context, DataFileKind::Parameters, nullptr));
+    QVERIFY(kestron::ui::OpenDataFile(desk.ctx, DataFileKind::Parameters, nullptr));
     QCOMPARE(desk.state->param_state, kestron::ParamState::FromFile);
     QCOMPARE(desk.state->parameter_block.length, 3);
     QCOMPARE(desk.state->device.parameters[0].value, 1);
@@ -251,7 +246,7 @@ class FileDialogsTest : public QObject {
     desk.state->param_state = kestron::ParamState::Modified;
     desk.ui.answers = {MsgAnswer::No};
     // No dialog may open: a modal one would never be closed here.
-    QVERIFY(!kestron::ui::OpenDataFile(desk.context, DataFileKind::Parameters, nullptr));
+    QVERIFY(!kestron::ui::OpenDataFile(desk.ctx, DataFileKind::Parameters, nullptr));
     QCOMPARE(desk.ui.messages.size(), size_t{1});
     QCOMPARE(desk.state->param_state, kestron::ParamState::Modified);
   }
@@ -273,7 +268,7 @@ class FileDialogsTest : public QObject {
                         QByteArray("\x01\x02\x03", 3));
 
     WhenModal<TfileLoadw>([](TfileLoadw& dialog) { DoubleClickRow(dialog, 0); });
-    QVERIFY(!kestron::ui::OpenDataFile(desk.context, DataFileKind::EvaluatedEvents, nullptr));
+    QVERIFY(!kestron::ui::OpenDataFile(desk.ctx, DataFileKind::EvaluatedEvents, nullptr));
     QCOMPARE(desk.ui.Texts(), std::vector<std::string>{"The file format is invalid!"});
     QCOMPARE(table.count, uint16_t{1});
     QCOMPARE(int(table.record_slots[0][0]), 5);
@@ -285,8 +280,8 @@ class FileDialogsTest : public QObject {
     desk.state->device.loaded = false;
     for (const DataFileKind kind :
          {DataFileKind::Parameters, DataFileKind::EvaluatedEvents, DataFileKind::DigitalEvents}) {
-      QVERIFY(!kestron::ui::SaveDataFile(desk.context, kind, nullptr));
-      QVERIFY(!kestron::ui::OpenDataFile(desk.context, kind, nullptr));
+      QVERIFY(!kestron::ui::SaveDataFile(desk.ctx, kind, nullptr));
+      QVERIFY(!kestron::ui::OpenDataFile(desk.ctx, kind, nullptr));
     }
     QVERIFY(desk.ui.messages.empty());
   }

@@ -17,6 +17,7 @@
 #include "device/ui/parw.h"
 #include "device/ui/szamchgdlg.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 }
 
 // The program's state with the description loaded, and the window's context.
-struct Rig {
+struct Rig : kestron::testing::TestDesk {
   explicit Rig(const std::string& screens = Screens(), bool coded = false) {
     const auto result = kestron::LoadDescriptionFromBytes(
         state->device, Bytes(screens), "P.GRA", Bytes(kBlocks), "P.BLA", false, state->messages);
@@ -68,12 +69,6 @@ struct Rig {
     state->desktop.selected.coded = coded;
   }
 
-  std::unique_ptr<kestron::ProgramState> state = std::make_unique<kestron::ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::testing::ScriptedUi ui;
-  kestron::ui::RefreshHub hub;
-  kestron::ui::DesktopContext ctx{*state, settings, store, ui, hub};
   bool loaded = false;
   std::string load_message;
 };

@@ -20,6 +20,7 @@
 #include "events/ui/digesemw.h"
 #include "events/ui/esemw.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ using kestron::WindowId;
 using kestron::ui::Tdigesemw;
 using kestron::ui::Tesemw;
 using Bytes = std::vector<uint8_t>;
-
-// The scripted user interface whose redraw requests reach the windows.
-struct HubUi : kestron::testing::ScriptedUi {
-  explicit HubUi(kestron::ui::RefreshHub& hub) : hub_(hub) {}
-  void Refresh(WindowId window) override {
-    ScriptedUi::Refresh(window);
-    hub_.Refresh(window);
-  }
-  kestron::ui::RefreshHub& hub_;
-};
 
 void PutWord(Bytes& out, size_t value) {
   out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -57,15 +48,8 @@ Bytes EventBlock(size_t length, const std::vector<Bytes>& records) {
   return block;
 }
 
-struct Desk {
+struct Desk : kestron::testing::TestDesk {
   explicit Desk(unsigned language = 2) { state->messages = kestron::MessageCatalogue(language); }
-
-  std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::ui::RefreshHub hub;
-  HubUi ui{hub};
-  kestron::ui::DesktopContext ctx{*state, settings, store, ui, hub};
 
   // The sample feeder relay: a 30-byte fault record, 44 named channels.
   bool LoadFeederRelay() {

@@ -13,6 +13,7 @@
 #include "logic/formula_evaluator.h"
 #include "operation/ui/onlinew.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 namespace {
 
@@ -20,24 +21,7 @@ using kestron::ProgramState;
 using kestron::WindowId;
 using kestron::ui::Tonlinew;
 
-// The scripted user interface whose redraw requests reach the windows.
-struct HubUi : kestron::testing::ScriptedUi {
-  explicit HubUi(kestron::ui::RefreshHub& hub) : hub_(hub) {}
-  void Refresh(WindowId window) override {
-    ScriptedUi::Refresh(window);
-    hub_.Refresh(window);
-  }
-  kestron::ui::RefreshHub& hub_;
-};
-
-struct Desk {
-  std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::ui::RefreshHub hub;
-  HubUi ui{hub};
-  kestron::ui::DesktopContext ctx{*state, settings, store, ui, hub};
-
+struct Desk : kestron::testing::TestDesk {
   // The sample feeder relay: three on-line pages, 64 bytes of on-line data.
   bool LoadFeederRelay() {
     state->desktop.selected.coded = false;

@@ -11,6 +11,7 @@
 #include "operation/time_handling.h"
 #include "operation/ui/timew.h"
 #include "support/scripted_ui.h"
+#include "support/test_desk.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ using kestron::ui::Ttimew;
 constexpr int64_t k2001 = 981173106LL * 1000000 + 300000;
 constexpr int64_t k2060 = 2856503411LL * 1000000;
 
-struct Desk {
-  kestron::testing::ScriptedUi ui;
-  std::unique_ptr<kestron::ProgramState> state = std::make_unique<kestron::ProgramState>();
-  kestron::Settings settings;
-  kestron::RegStore store;
-  kestron::ui::RefreshHub hub;
-  kestron::ui::DesktopContext ctx{*state, settings, store, ui, hub};
+struct Desk : kestron::testing::TestDesk {
   // The cyclic request items of the main window.
   CyclicSelection menu{false, true, true};
   std::unique_ptr<Ttimew> dialog;
