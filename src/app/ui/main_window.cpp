@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 
 #include "app/settings.h"
 #include "app/ui/help.h"
@@ -19,8 +18,8 @@
 #include "app/ui/program.h"
 #include "app/ui/screen_font.h"
 #include "app/ui/window_text_apply.h"
+#include "device/device_library.h"
 #include "device/device_type.h"
-#include "device/file_names.h"
 #include "link/job_slots.h"
 
 namespace kestron::ui {
@@ -165,11 +164,10 @@ bool Tmainform::Start(const std::vector<std::string>& args) {
       if (type == "@") {
         program_.DestroyEngine();
       } else {
-        std::string dir = settings.device_directory;
-        if (!dir.empty() && dir.back() != '/') dir += '/';
         state.desktop.selected.type_name = type;
         state.desktop.selected.display_name = program_.Engine()->IdentifiedName();
-        loaded = LoadDescription(dir + type, settings.coded_descriptions);
+        loaded = LoadDescription(LibraryPath(settings.device_directory, type),
+                                 settings.coded_descriptions);
       }
     }
     if (loaded && program_.EngineRunning()) {
@@ -189,19 +187,17 @@ bool Tmainform::Start(const std::vector<std::string>& args) {
     }
   } else if (!line.off_line_type.empty()) {
     state.desktop.off_line = true;
-    std::string dir = settings.device_directory;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    const std::string path = dir + line.off_line_type;
-    const auto exists = [](const std::string& p) {
-      return std::filesystem::exists(ExistingPathIgnoringCase(p));
-    };
+    const std::string& dir = settings.device_directory;
+    const std::string path = LibraryPath(dir, line.off_line_type);
     bool loaded = false;
     state.desktop.selected.type_name = line.off_line_type;
     state.desktop.selected.display_name = line.off_line_type;
-    if (exists(path + ".blk") && exists(path + ".grf")) {
-      loaded = LoadDescription(path, true);
-    } else if (exists(path + ".bla") && exists(path + ".gra")) {
-      loaded = LoadDescription(path, false);
+    // The coded pair first, then the plain one.
+    for (const bool coded : {true, false}) {
+      if (RequiredFilesExist(RequiredFilesOf(dir, line.off_line_type, coded))) {
+        loaded = LoadDescription(path, coded);
+        break;
+      }
     }
     state.desktop.station_codes_fixed = loaded;
     if (loaded) {
