@@ -5,6 +5,7 @@
 
 #include "device/description_loader.h"
 #include "device/file_names.h"
+#include "device/safe_name.h"
 
 namespace kestron {
 
@@ -64,8 +65,7 @@ RequiredFiles RequiredFilesOf(const std::string& directory, std::string_view typ
   files.screen_name = ScreenFilePath(name, coded);
   files.block_path = ExistingPathIgnoringCase(LibraryPath(directory, files.block_name));
   files.screen_path = ExistingPathIgnoringCase(LibraryPath(directory, files.screen_name));
-  files.usable_name =
-      !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+  files.usable_name = IsSafeFileName(name);
   return files;
 }
 
