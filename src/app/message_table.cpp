@@ -776,6 +776,26 @@ constexpr std::array<MessageTexts, kMessageCount> kRows = {{
      "Feltöltés dátuma: ", "Upload date: ", "Upload-Datum: ", "Datum otpremanja: "},
     {Msg::UploaderComputerName, "Feltöltő számítógép neve: ", "Uploader computer name: ",
      "Name des hochladenden Computers: ", "Naziv računara koji je otpremio: "},
+    {Msg::DeviceTypeNameRefused,
+     "Az eszköz olyan típusnevet küldött, amely nem lehet leírófájl neve: ",
+     "The device reported a type name that cannot name a description file: ",
+     "Das Gerät meldete einen Typnamen, der keine Beschreibungsdatei benennen kann: ",
+     "Uređaj je prijavio naziv tipa koji ne može biti ime datoteke opisa: "},
+    {Msg::SettingsFileUnreadable, "A beállításfájl nem olvasható: ",
+     "The settings file cannot be read: ", "Die Einstellungsdatei kann nicht gelesen werden: ",
+     "Datoteka podešavanja ne može da se pročita: "},
+    {Msg::SettingsFileKeptAs,
+     "A fájl megmaradt ezen a néven, a program az alapbeállításokkal indul: ",
+     "The file was kept under this name and the program starts with its default settings: ",
+     "Die Datei wurde unter diesem Namen aufbewahrt, das Programm startet mit den "
+     "Standardeinstellungen: ",
+     "Datoteka je sačuvana pod ovim imenom, program počinje sa podrazumevanim podešavanjima: "},
+    {Msg::SettingsFileNotSaved,
+     "A fájlt nem lehetett félretenni, ezért a beállítások most nem kerülnek mentésre.",
+     "The file could not be set aside, so the settings will not be saved this time.",
+     "Die Datei konnte nicht beiseitegelegt werden, daher werden die Einstellungen diesmal nicht "
+     "gespeichert.",
+     "Datoteka nije mogla da se skloni, pa podešavanja ovaj put neće biti sačuvana."},
 }};
 
 constexpr bool RowsInCatalogueOrder() {

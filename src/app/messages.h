@@ -227,6 +227,11 @@ enum class Msg : uint16_t {
   FileDateAndSize,
   UploadDate,
   UploaderComputerName,
+  // Texts of this edition, beyond the original catalogue.
+  DeviceTypeNameRefused,
+  SettingsFileUnreadable,
+  SettingsFileKeptAs,
+  SettingsFileNotSaved,
   Count_
 };
 

@@ -1,8 +1,22 @@
 #include "app/reg_store.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "device/file_names.h"
+
 namespace kestron {
+
+bool RegStore::KeyLess::operator()(std::string_view a, std::string_view b) const {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char x = LowerAscii(a[i]);
+    const char y = LowerAscii(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
@@ -138,16 +152,32 @@ const std::map<std::string, RegStore::Value>* RegStore::Key(std::string_view key
   return k == keys_.end() ? nullptr : &k->second;
 }
 
-RegStore RegStore::Parse(std::string_view text) {
+RegStore RegStore::Parse(std::string_view text, size_t* understood) {
   RegStore store;
   std::string key;
+  size_t recognised = 0;
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    size_t end = text.find('\n');
+    std::string joined(Trim(text.substr(0, end)));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (line.empty() || line.front() == ';' || line == kHeader) continue;
+    // The registry editor wraps long hex values: a line ending in "\" goes
+    // on in the next one.
+    while (!joined.empty() && joined.back() == '\\' && joined.find("=hex") != std::string::npos &&
+           !text.empty()) {
+      joined.pop_back();
+      end = text.find('\n');
+      joined += Trim(text.substr(0, end));
+      text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+    const std::string_view line = joined;
+    if (line.empty() || line.front() == ';') continue;
+    if (line == kHeader || line == "REGEDIT4") {
+      ++recognised;
+      continue;
+    }
     if (line.front() == '[') {
       key = line.back() == ']' ? std::string(line.substr(1, line.size() - 2)) : std::string();
+      if (!key.empty()) ++recognised;
       continue;
     }
     if (key.empty()) continue;
@@ -164,6 +194,7 @@ RegStore RegStore::Parse(std::string_view text) {
       store.keys_[key][name] = std::move(text_value);
     }
   }
+  if (understood) *understood = recognised;
   return store;
 }
 

@@ -42,14 +42,21 @@ class RegStore {
 
   // Reads the text form. Lines it does not understand are skipped; what it
   // understood is kept, so a damaged file loses only its damaged lines.
-  static RegStore Parse(std::string_view text);
+  // understood, when given, receives the number of header and key lines
+  // found: 0 for text that is no settings file at all.
+  static RegStore Parse(std::string_view text, size_t* understood = nullptr);
   std::string Serialize() const;
 
   bool Empty() const { return keys_.empty(); }
 
  private:
   const Value* Find(std::string_view key, std::string_view name) const;
-  std::map<std::string, std::map<std::string, Value>, std::less<>> keys_;
+  // Key names ignore letter case, as the registry's do.
+  struct KeyLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::map<std::string, std::map<std::string, Value>, KeyLess> keys_;
 };
 
 }  // namespace kestron

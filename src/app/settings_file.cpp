@@ -1,8 +1,16 @@
 #include "app/settings_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/atomic_file.h"
+#include "app/settings_text.h"
 
 #ifndef KESTRON_DEVICE_LIBRARY
 #define KESTRON_DEVICE_LIBRARY "/usr/share/kestronw/devices"
@@ -35,10 +43,64 @@ std::string DefaultDeviceLibrary() {
   return KESTRON_DEVICE_LIBRARY;
 }
 
+StoreFileRead ReadStoreFile(const std::string& path) {
+  StoreFileRead read;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return read;
+    read.unreadable = true;
+    read.reason = std::strerror(errno);
+    return read;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    read.unreadable = true;
+    read.reason = "not a regular file";
+    return read;
+  }
+  if (static_cast<uint64_t>(info.st_size) > kMaxSettingsBytes) {
+    read.unreadable = true;
+    read.reason = "larger than 1 MiB";
+    return read;
+  }
+  std::string bytes;
+  errno = 0;
+  if (!ReadWholeFile(path, bytes, kMaxSettingsBytes)) {
+    read.unreadable = true;
+    read.reason = errno != 0 ? std::strerror(errno) : "read error";
+    return read;
+  }
+  const auto text = DecodeSettingsText(bytes);
+  if (!text) {
+    read.unreadable = true;
+    read.reason = "broken UTF-16 text";
+    return read;
+  }
+  size_t understood = 0;
+  read.store = RegStore::Parse(*text, &understood);
+  // Blank files are a fresh start; anything else without one key line is
+  // not a settings file.
+  if (understood == 0 && text->find_first_not_of(" \t\r\n") != std::string::npos) {
+    read.unreadable = true;
+    read.reason = "no settings in it";
+  }
+  return read;
+}
+
 RegStore LoadStoreFile(const std::string& path) {
-  std::string text;
-  if (!ReadWholeFile(path, text, kMaxSettingsBytes)) return {};
-  return RegStore::Parse(text);
+  return ReadStoreFile(path).store;
+}
+
+std::string MoveUnreadableStoreAside(const std::string& path, std::time_t now) {
+  std::tm local {};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string aside = path + ".bad-" + stamp;
+  // Two failures in one second keep both files.
+  for (int n = 2; ::access(aside.c_str(), F_OK) == 0 && n < 100; ++n) {
+    aside = path + ".bad-" + stamp + "-" + std::to_string(n);
+  }
+  return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();
 }
 
 bool SaveStoreFile(const std::string& path, const RegStore& store) {

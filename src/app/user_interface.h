@@ -10,7 +10,7 @@
 namespace kestron {
 
 enum class MsgKind { Error, Warning, Information, Confirmation };
-enum class MsgButtons { Ok, YesNo, OkCancel };
+enum class MsgButtons { Ok, YesNo, OkCancel, YesCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 // Windows the core may ask to be redrawn after it changed their data.

@@ -218,7 +218,7 @@ DescriptionLoadResult LoadParts(
     DeviceTypeModel& model, const std::string& screen, const std::string& block, bool coded,
     const MessageCatalogue& messages, const ScramblerKey& key,
     const std::function<std::vector<uint8_t>(const std::string&)>& read) {
-  UnloadDeviceType(model);
+  ClearDeviceType(model);
   DescriptionLoadResult result;
   const std::string* current = &screen;
   int row = 0;

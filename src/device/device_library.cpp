@@ -53,8 +53,8 @@ void FillOffLineList(DeviceList& list, const DescriptionListing& listing) {
   }
 }
 
-std::string LibraryPath(const std::string& directory, std::string_view name) {
-  return PathInDirectory(directory, name);
+std::optional<std::string> LibraryPath(const std::string& directory, std::string_view name) {
+  return SafePathInDirectory(directory, name);
 }
 
 RequiredFiles RequiredFilesOf(const std::string& directory, std::string_view type_name,
@@ -63,9 +63,12 @@ RequiredFiles RequiredFilesOf(const std::string& directory, std::string_view typ
   RequiredFiles files;
   files.block_name = BlockFilePath(name, coded);
   files.screen_name = ScreenFilePath(name, coded);
-  files.block_path = ExistingPathIgnoringCase(LibraryPath(directory, files.block_name));
-  files.screen_path = ExistingPathIgnoringCase(LibraryPath(directory, files.screen_name));
+  files.type_name = name;
   files.usable_name = IsSafeFileName(name);
+  if (files.usable_name) {
+    files.block_path = ExistingPathIgnoringCase(PathInDirectory(directory, files.block_name));
+    files.screen_path = ExistingPathIgnoringCase(PathInDirectory(directory, files.screen_name));
+  }
   return files;
 }
 
@@ -73,7 +76,29 @@ bool RequiredFilesExist(const RequiredFiles& files) {
   return files.usable_name && IsFile(files.block_path) && IsFile(files.screen_path);
 }
 
+std::string PrintableName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+std::string RefusedTypeNameMessage(const MessageCatalogue& messages, std::string_view type_name) {
+  return std::string(messages.Text(Msg::DeviceTypeNameRefused)) + "\"" + PrintableName(type_name) +
+         "\"";
+}
+
 std::string MissingFilesMessage(const MessageCatalogue& messages, const RequiredFiles& files) {
+  if (!files.usable_name) return RefusedTypeNameMessage(messages, files.type_name);
   return std::string(messages.Text(Msg::DeviceFilesMissing)) + " " + files.block_path + ", " +
          files.screen_path;
 }

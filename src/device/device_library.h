@@ -3,6 +3,7 @@
 // per device type. Off-line the device selection lists the types found in
 // it; before a type can be chosen, both of its files must be there.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,18 @@ DescriptionListing ListDescriptions(const std::string& directory, bool coded);
 // name in full, no device code, speed or compatibility level.
 void FillOffLineList(DeviceList& list, const DescriptionListing& listing);
 
-// The library folder plus a type or file name, one "/" between them.
-std::string LibraryPath(const std::string& directory, std::string_view name);
+// The library folder plus a type or file name, one "/" between them; nothing
+// for a name that would leave the folder (empty, a separator, "." or "..",
+// a control byte): type names come from devices and must never point the
+// loader elsewhere.
+std::optional<std::string> LibraryPath(const std::string& directory, std::string_view name);
+
+// A name from a device as printable text: bytes outside the printable ASCII
+// range as \xNN, so a refused name can be shown as it came.
+std::string PrintableName(std::string_view name);
+
+// The message for a type name the guard refuses.
+std::string RefusedTypeNameMessage(const MessageCatalogue& messages, std::string_view type_name);
 
 // The two description files of a type.
 struct RequiredFiles {
@@ -41,6 +52,7 @@ struct RequiredFiles {
   std::string screen_name;  // TYPE.GRF (coded) or TYPE.GRA
   std::string block_path;   // in the library folder
   std::string screen_path;
+  std::string type_name;  // as given, for the refusal message
   // False for a type name that is empty or would leave the library folder
   // (a device reports it): such a name never names files.
   bool usable_name = true;
@@ -54,7 +66,8 @@ RequiredFiles RequiredFilesOf(const std::string& directory, std::string_view typ
 // Both files exist (as files, not folders).
 bool RequiredFilesExist(const RequiredFiles& files);
 
-// "Unable to find ... device:" followed by both full paths, block file first.
+// "Unable to find ... device:" followed by both full paths, block file first;
+// for a refused type name, the refusal with the name as printable text.
 std::string MissingFilesMessage(const MessageCatalogue& messages, const RequiredFiles& files);
 
 }  // namespace kestron

@@ -76,15 +76,9 @@ void UnloadDeviceType(DeviceTypeModel& model) {
 }
 
 void ClearDeviceType(DeviceTypeModel& model) {
-  UnloadDeviceType(model);
-  model.online_evaluators.Clear();
-  model.event_variables.Clear();
-  model.event_evaluators.Clear();
-  model.bit_texts.Clear();
-  model.channels = {};
-  model.max_equation_elements = 0;
-  model.section4_number = 0;
-  model.section7_number = 0;
+  // A fresh model, so that no table, flag or number of the previous type can
+  // be forgotten when a table is added.
+  model = DeviceTypeModel{};
 }
 
 }  // namespace kestron

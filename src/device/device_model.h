@@ -162,7 +162,8 @@ struct DeviceTypeModel {
 // loaded and equations flags.
 void UnloadDeviceType(DeviceTypeModel& model);
 
-// Empties every table and resets every flag and number.
+// Empties every table and resets every flag and number: what a load starts
+// from, so that nothing of the previous type survives into the next.
 void ClearDeviceType(DeviceTypeModel& model);
 
 }  // namespace kestron

@@ -115,7 +115,10 @@ std::string HexText(int32_t value, size_t width) {
 }
 
 // What the screens differ in.
-enum class Rules { kParameter, kLive };
+// Where the screens differ: reals on the parameter and event screens keep
+// width - decimals significant digits, on-line ones width; bit texts and
+// empty texts follow the on-line rules on the event screen.
+enum class Rules { kParameter, kOnline, kEvent };
 
 struct FieldValue {
   uint8_t type = type_code::kNone;
@@ -166,7 +169,7 @@ std::string BuildFieldText(const TScreen_field& field, const FieldValue& value, 
       std::string text;
       if (field.mode == kModeDecimal) {
         const int precision =
-            rules == Rules::kParameter ? field.width - field.decimals : int{field.width};
+            rules == Rules::kOnline ? int{field.width} : field.width - field.decimals;
         text = FixedRealText(value.real, precision, field.decimals);
       } else if (field.mode == kModeExponent) {
         text = ExponentRealText(value.real, field.width, field.decimals);
@@ -246,12 +249,12 @@ std::string ParameterFieldText(const TScreen_field& field, const TPara_valtozok&
 
 std::string OnlineFieldText(const TScreen_field& field, const TOnLine_kiertekelo& evaluator,
                             const DeviceTypeModel& model, bool offline) {
-  return BuildFieldText(field, EvaluatorValue(evaluator, offline), Rules::kLive, model);
+  return BuildFieldText(field, EvaluatorValue(evaluator, offline), Rules::kOnline, model);
 }
 
 std::string EventFieldText(const TScreen_field& field, const TOnLine_kiertekelo& evaluator,
                            const DeviceTypeModel& model, bool offline, bool events_loaded) {
-  return BuildFieldText(field, EvaluatorValue(evaluator, offline && !events_loaded), Rules::kLive,
+  return BuildFieldText(field, EvaluatorValue(evaluator, offline && !events_loaded), Rules::kEvent,
                         model);
 }
 

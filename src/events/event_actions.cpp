@@ -48,7 +48,7 @@ bool ConfirmEvaluatedEventsLoss(ProgramState& state, UserInterface& ui) {
   const auto& table = state.events.evaluated;
   if (!table.window_exists || table.count == 0) return true;
   return ui.Message(state.messages.Text(Msg::CurrentEventsLostConfirm), MsgKind::Confirmation,
-                    MsgButtons::YesNo) == MsgAnswer::Yes;
+                    MsgButtons::YesCancel) == MsgAnswer::Yes;
 }
 
 bool PlaceEvaluatedEventsRequest(ProgramState& state, UserInterface& ui, bool new_events) {

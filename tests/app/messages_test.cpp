@@ -253,6 +253,11 @@ const char* const kExpected[] = {
     "The date and the size of the file: ",
     "Upload date: ",
     "Uploader computer name: ",
+    // This edition's own texts.
+    "The device reported a type name that cannot name a description file: ",
+    "The settings file cannot be read: ",
+    "The file was kept under this name and the program starts with its default settings: ",
+    "The file could not be set aside, so the settings will not be saved this time.",
 };
 static_assert(std::size(kExpected) == kMessageCount);
 

@@ -10,6 +10,7 @@
 
 #include "app/settings_file.h"
 #include "device/description_loader.h"
+#include "device/safe_name.h"
 #include "support/temp_dir.h"
 
 namespace kestron {
@@ -155,9 +156,39 @@ TEST_F(DeviceLibraryTest, TypeNamesFromADeviceStayInsideTheLibrary) {
   Touch("UP.GRF");
   Touch("UP.BLK");
   const std::string library = Dir() + "/lib";
-  for (const char* type : {"../UP", "..\\UP", ""}) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string type;
+    NameRefusal refusal;
+    std::string shown;  // in the refusal message
+  };
+  const Case cases[] = {
+      {"../UP", NameRefusal::kSeparator, "../UP"},
+      {"..\\UP", NameRefusal::kSeparator, "..\\x5CUP"},
+      {"/etc/UP", NameRefusal::kSeparator, "/etc/UP"},
+      {"", NameRefusal::kEmpty, ""},
+      {"..", NameRefusal::kDotDot, ".."},
+      {".", NameRefusal::kDotDot, "."},
+      {"UP\0X"s, NameRefusal::kControl, "UP\\x00X"},
+      {"UP\n", NameRefusal::kControl, "UP\\x0A"},
+      {"UP\x7F", NameRefusal::kControl, "UP\\x7F"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(CheckFileName(c.type), c.refusal);
+    EXPECT_FALSE(LibraryPath(library, c.type));
+    const RequiredFiles files = RequiredFilesOf(library, c.type, true);
+    EXPECT_FALSE(RequiredFilesExist(files));
+    EXPECT_TRUE(files.block_path.empty() && files.screen_path.empty());
+    EXPECT_EQ(MissingFilesMessage(MessageCatalogue(2), files),
+              "The device reported a type name that cannot name a description file: \"" +
+                  c.shown + "\"");
+  }
+  // Names that only look odd stay usable.
+  for (const char* type : {"UP", "..UP", "UP..", "A B", "K\xE9P"}) {
     SCOPED_TRACE(type);
-    EXPECT_FALSE(RequiredFilesExist(RequiredFilesOf(library, type, true)));
+    EXPECT_EQ(CheckFileName(type), NameRefusal::kNone);
+    EXPECT_EQ(LibraryPath(library, type), library + "/" + type);
   }
   EXPECT_TRUE(RequiredFilesExist(RequiredFilesOf(Dir(), "UP", true)));
 }

@@ -145,6 +145,8 @@ TEST(FieldText, BitTextsOfParameterAndLiveFields) {
 }
 
 TEST(FieldText, LiveScreensDifferFromTheParameterScreen) {
+  // Event fields count real digits as the parameter screen does and
+  // everything else as the on-line screen does.
   struct Case {
     const char* what;
     TScreen_field field;
@@ -153,23 +155,27 @@ TEST(FieldText, LiveScreensDifferFromTheParameterScreen) {
     double real;
     std::string text;
     std::string parameter;
-    std::string live;
+    std::string online;
+    std::string event;
   };
   const Case cases[] = {
       {"R fixed precision", Field(5, 2, kModeDecimal), type_code::kR, 0, 123.456, "", "123.00",
-       "123.46"},
+       "123.46", "123.00"},
+      {"R fixed, width 7 and 3 decimals", Field(7, 3, kModeDecimal), type_code::kR, 0, 12.345, "",
+       " 12.350", " 12.345", " 12.350"},
       {"R fixed, too many integer digits for the parameter", Field(6, 2, kModeDecimal),
-       type_code::kR, 0, 123456.0, "", "1.235E05", "123456.00"},
+       type_code::kR, 0, 123456.0, "", "1.235E05", "123456.00", "1.235E05"},
       {"R exponent is the same", Field(8, 2, kModeExponent), type_code::kR, 0, 3.14159, "",
-       "3.1415900E+00", "3.1415900E+00"},
-      {"empty S", Field(3, 0, kModeDecimal), type_code::kS, 0, 0, "", "...", "   "},
-      {"S of code 0", Field(3, 0, kModeDecimal), type_code::kS, 3, 0, "\0AB"s, "...", "\0AB"s},
+       "3.1415900E+00", "3.1415900E+00", "3.1415900E+00"},
+      {"empty S", Field(3, 0, kModeDecimal), type_code::kS, 0, 0, "", "...", "   ", "   "},
+      {"S of code 0", Field(3, 0, kModeDecimal), type_code::kS, 3, 0, "\0AB"s, "...", "\0AB"s,
+       "\0AB"s},
       {"S with code 0 later", Field(4, 0, kModeDecimal), type_code::kS, 3, 0, "A\0B"s, "A\0B "s,
-       "A\0B "s},
+       "A\0B "s, "A\0B "s},
       {"integers are the same", Field(6, 0, kModeDecimal), type_code::kI, 42, 0, "", "    42",
-       "    42"},
+       "    42", "    42"},
       {"no type is the same", Field(4, 0, kModeDecimal), type_code::kNone, 0, 0, "", "????????",
-       "????????"},
+       "????????", "????????"},
   };
   const DeviceTypeModel model;
   for (const auto& c : cases) {
@@ -177,8 +183,8 @@ TEST(FieldText, LiveScreensDifferFromTheParameterScreen) {
     EXPECT_EQ(ParameterFieldText(c.field, Parameter(c.type, c.value, c.real, c.text), model),
               c.parameter);
     const auto evaluator = Evaluator(c.type, c.value, c.real, c.text);
-    EXPECT_EQ(OnlineFieldText(c.field, evaluator, model, false), c.live);
-    EXPECT_EQ(EventFieldText(c.field, evaluator, model, false, true), c.live);
+    EXPECT_EQ(OnlineFieldText(c.field, evaluator, model, false), c.online);
+    EXPECT_EQ(EventFieldText(c.field, evaluator, model, false, true), c.event);
   }
 }
 

@@ -115,12 +115,13 @@ TEST_F(EventActionsTest, EvaluatedReloadAsksOnlyWhenShownEventsWouldBeLost) {
   EXPECT_TRUE(ui.messages.empty());
 
   table.count = 2;
-  ui.answers = {MsgAnswer::No, MsgAnswer::Yes};
+  ui.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
   EXPECT_FALSE(ConfirmEvaluatedEventsLoss(*state, ui));
   EXPECT_TRUE(ConfirmEvaluatedEventsLoss(*state, ui));
   ASSERT_EQ(ui.messages.size(), 2u);
   EXPECT_EQ(ui.messages[0].text, "The current events will be lost. Continue?");
   EXPECT_EQ(ui.messages[0].kind, MsgKind::Confirmation);
+  EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesCancel);
 }
 
 TEST_F(EventActionsTest, EvaluatedRequestIsPlacedOrReportedBusy) {

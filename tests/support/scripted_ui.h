@@ -31,7 +31,8 @@ class ScriptedUi : public UserInterface {
       answers.pop_front();
       return answer;
     }
-    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesCancel ? MsgAnswer::Yes
+                                                                            : MsgAnswer::Ok;
   }
   std::optional<std::string> PromptText(std::string_view, std::string_view,
                                         std::string_view) override {

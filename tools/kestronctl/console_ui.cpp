@@ -40,6 +40,10 @@ MsgAnswer ConsoleUi::Message(std::string_view text, MsgKind kind, MsgButtons but
       answer = answer_yes_ ? MsgAnswer::Ok : MsgAnswer::Cancel;
       std::cerr << (answer_yes_ ? " [ok: --yes]" : " [cancel: give --yes to agree]");
       break;
+    case MsgButtons::YesCancel:
+      answer = answer_yes_ ? MsgAnswer::Yes : MsgAnswer::Cancel;
+      std::cerr << (answer_yes_ ? " [yes: --yes]" : " [cancel: give --yes to agree]");
+      break;
   }
   std::cerr << '\n';
   return answer;

@@ -58,11 +58,8 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   Session session(link);
   auto& state = session.State();
   if (!session.Start()) return 3;
-  const std::string type = session.Identify();
-  if (type.empty()) return 1;
-  const std::string base = devices + "/" + type;
-  const bool coded = std::ifstream(ScreenFilePath(base, true)).good();
-  if (LoadDeviceType(state, session.Ui(), base, coded) != LoadOutcome::Loaded) return 4;
+  std::string type;
+  if (const int failed = session.IdentifyAndLoad(devices, type)) return failed;
   const int errors = session.Ui().ErrorCount();
   const bool all = verb == "all";
 

@@ -15,14 +15,6 @@ namespace kestron::ctl {
 namespace {
 
 // Loads the identified device's description, coded pair first.
-bool LoadDescriptionOf(Session& session, const std::string& devices, const std::string& type) {
-  auto& state = session.State();
-  const std::string base = devices + "/" + type;
-  const bool coded = std::ifstream(ScreenFilePath(base, true)).good();
-  const LoadOutcome outcome = LoadDeviceType(state, session.Ui(), base, coded);
-  return outcome == LoadOutcome::Loaded;
-}
-
 // The value as the first parameter field that shows it would show it.
 std::string ValueText(const DeviceTypeModel& model, const TPara_valtozok& p) {
   TScreen_field field;
@@ -62,9 +54,8 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
   auto& state = session.State();
   if (link.password) session.Ui().password_answer = link.password;
   if (!session.Start()) return 3;
-  const std::string type = session.Identify();
-  if (type.empty()) return 1;
-  if (!LoadDescriptionOf(session, params.devices, type)) return 4;
+  std::string type;
+  if (const int failed = session.IdentifyAndLoad(params.devices, type)) return failed;
 
   if (params.verb == "set") {
     const ParameterFileSource source{type, false, state.block_lengths.parameters};

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "device/device_library.h"
+#include "device/device_type.h"
 #include "link/catalogue.h"
 #include "link/engine_driver.h"
 
@@ -59,6 +61,19 @@ std::string Session::Identify() {
   RunJob(job::kCheckDevice);
   const std::string& type = engine_->IdentifiedType();
   return type == "@" ? std::string() : type;
+}
+
+int Session::IdentifyAndLoad(const std::string& library, std::string& type) {
+  type = Identify();
+  if (type.empty()) return 1;
+  const auto base = LibraryPath(library, type);
+  if (!base) {
+    std::cerr << "kestronctl: " << RefusedTypeNameMessage(state_->messages, type) << '\n';
+    return 4;
+  }
+  const bool coded = RequiredFilesExist(RequiredFilesOf(library, type, true));
+  if (LoadDeviceType(*state_, ui_, *base, coded) != LoadOutcome::Loaded) return 4;
+  return 0;
 }
 
 }  // namespace kestron::ctl

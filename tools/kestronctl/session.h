@@ -3,6 +3,7 @@
 // its handlers, driven on the real clock.
 
 #include <memory>
+#include <string>
 
 #include "app/clock.h"
 #include "app/program_state.h"
@@ -25,6 +26,11 @@ class Session {
   bool RunJob(uint8_t job_number);
   // Identifies the addressed device; its type name, or "" when it did not answer.
   std::string Identify();
+  // Identifies the device and loads the description its type names from the
+  // library folder. 0 when loaded (type holds the name), else the exit code:
+  // 1 no answer, 4 a type name the guard refuses or a description that did
+  // not load; the reason is on standard error.
+  int IdentifyAndLoad(const std::string& library, std::string& type);
 
   ProgramState& State() { return *state_; }
   TCommThread& Engine() { return *engine_; }

@@ -11,7 +11,13 @@ namespace kestron::ctl {
 int RunSettings() {
   const std::string path = DefaultSettingsPath();
   // A copy: looking at the settings must not write the defaults back.
-  RegStore store = LoadStoreFile(path);
+  StoreFileRead read = ReadStoreFile(path);
+  RegStore& store = read.store;
+  if (read.unreadable) {
+    std::cerr << "kestronctl: warning: the settings file " << path << " cannot be read ("
+              << read.reason << "); the values below are the defaults. The desktop program "
+              << "will set the file aside as " << path << ".bad-<time> when it starts.\n";
+  }
   const auto env = SettingsEnvironment::FromSystem(DefaultDeviceLibrary());
   Settings settings;
   auto result = LoadSettings(store, env, settings);

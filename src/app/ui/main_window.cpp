@@ -166,8 +166,12 @@ bool Tmainform::Start(const std::vector<std::string>& args) {
       } else {
         state.desktop.selected.type_name = type;
         state.desktop.selected.display_name = program_.Engine()->IdentifiedName();
-        loaded = LoadDescription(LibraryPath(settings.device_directory, type),
-                                 settings.coded_descriptions);
+        if (const auto base = LibraryPath(settings.device_directory, type)) {
+          loaded = LoadDescription(*base, settings.coded_descriptions);
+        } else {
+          program_.Ui().Message(RefusedTypeNameMessage(state.messages, type), MsgKind::Error,
+                                MsgButtons::Ok);
+        }
       }
     }
     if (loaded && program_.EngineRunning()) {
@@ -188,7 +192,7 @@ bool Tmainform::Start(const std::vector<std::string>& args) {
   } else if (!line.off_line_type.empty()) {
     state.desktop.off_line = true;
     const std::string& dir = settings.device_directory;
-    const std::string path = LibraryPath(dir, line.off_line_type);
+    const std::string path = LibraryPath(dir, line.off_line_type).value_or(line.off_line_type);
     bool loaded = false;
     state.desktop.selected.type_name = line.off_line_type;
     state.desktop.selected.display_name = line.off_line_type;

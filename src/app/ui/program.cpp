@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <ctime>
+
 #include "app/settings_file.h"
 #include "link/catalogue.h"
 
@@ -30,15 +32,27 @@ Program::~Program() {
 }
 
 void Program::LoadTheSettings() {
-  store_ = LoadStoreFile(settings_path_);
+  StoreFileRead read = ReadStoreFile(settings_path_);
+  store_ = std::move(read.store);
   const LoadResult result = LoadSettings(store_, env_, settings_);
   state_->messages = MessageCatalogue(settings_.language);
   state_->access_log.SetLanguage(settings_.language);
-  if (result.store_changed) SaveStoreFile(settings_path_, store_);
+  if (read.unreadable) {
+    const MessageCatalogue& messages = state_->messages;
+    std::string text = std::string(messages.Text(Msg::SettingsFileUnreadable)) + settings_path_ +
+                       " (" + read.reason + ")\n";
+    const std::string aside = MoveUnreadableStoreAside(settings_path_, std::time(nullptr));
+    settings_writable_ = !aside.empty();
+    text += settings_writable_ ? std::string(messages.Text(Msg::SettingsFileKeptAs)) + aside
+                               : std::string(messages.Text(Msg::SettingsFileNotSaved));
+    ui_->Message(text, MsgKind::Warning, MsgButtons::Ok);
+  }
+  if (result.store_changed && settings_writable_) SaveStoreFile(settings_path_, store_);
 }
 
 bool Program::SaveTheSettings(double now_day_number) {
   SaveSettings(store_, settings_, state_->desktop.station_codes_fixed, now_day_number);
+  if (!settings_writable_) return false;
   return SaveStoreFile(settings_path_, store_);
 }
 

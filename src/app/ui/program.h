@@ -42,7 +42,9 @@ class Program : public QObject {
   RefreshHub& Hub() { return hub_; }
   const SettingsEnvironment& Environment() const { return env_; }
 
-  // Reads the settings (and writes back the defaults the store lacked).
+  // Reads the settings (and writes back the defaults the store lacked). A
+  // file that cannot be read at all is set aside first and the user told;
+  // when it cannot be set aside, nothing is written to it this session.
   void LoadTheSettings();
   // Writes the settings file; false when it could not be written.
   bool SaveTheSettings(double now_day_number);
@@ -67,6 +69,7 @@ class Program : public QObject {
   void FreeRetiredEngines();
 
   std::string settings_path_;
+  bool settings_writable_ = true;
   std::unique_ptr<ProgramState> state_;
   Settings settings_;
   RegStore store_;

@@ -57,6 +57,9 @@ MsgAnswer QtUserInterface::Message(std::string_view text, MsgKind kind, MsgButto
     case MsgButtons::OkCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       break;
+    case MsgButtons::YesCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+      break;
   }
   if (default_answer) box.setDefaultButton(ButtonOf(*default_answer));
   // The hourglass must not hide the arrow over a question.
@@ -74,9 +77,11 @@ MsgAnswer QtUserInterface::Message(std::string_view text, MsgKind kind, MsgButto
     default:
       break;
   }
-  // Closing a Yes/No box with Escape counts as No, an OK/Cancel one as Cancel.
+  // Closing a Yes/No box with Escape counts as No, an OK/Cancel or
+  // Yes/Cancel one as Cancel.
   if (buttons == MsgButtons::YesNo && pressed != QMessageBox::Yes) return MsgAnswer::No;
   if (buttons == MsgButtons::OkCancel && pressed != QMessageBox::Ok) return MsgAnswer::Cancel;
+  if (buttons == MsgButtons::YesCancel) return MsgAnswer::Cancel;
   return MsgAnswer::Ok;
 }
 

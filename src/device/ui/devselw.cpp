@@ -267,12 +267,12 @@ void Tdevselw::accept() {
   selected.coded = Coded();
   if (list_off_line_) {
     const std::string name = devices.DisplayLines()[static_cast<size_t>(row)];
-    selected.base_path = LibraryPath(Directory(), name);
+    selected.base_path = LibraryPath(Directory(), name).value_or(std::string());
     selected.type_name = name;
     selected.display_name = name;
     selected.comp_level = 0;
   } else {
-    selected.base_path = LibraryPath(Directory(), entry.type_name);
+    selected.base_path = LibraryPath(Directory(), entry.type_name).value_or(std::string());
     selected.type_name = entry.type_name;
     selected.display_name = entry.name;
     selected.comp_level = entry.comp_level;
