@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -94,7 +95,23 @@ std::optional<PortMap> PortMap::Parse(std::string_view text) {
   return map;
 }
 
-PortMap PortMap::FromDevicesPresent(const std::string& dev_dir) {
+namespace {
+
+// A ttyS node exists for every UART slot the kernel reserves, most of them
+// with nothing behind; the serial core tells the UART type of each in
+// /sys/class/tty/NAME/type, 0 for none. Without that file (no sysfs, an
+// older kernel) the port counts as there.
+bool UartBehind(const std::string& sys_tty_dir, const std::string& name) {
+  std::ifstream type(sys_tty_dir + "/" + name + "/type");
+  std::string text;
+  if (!type || !std::getline(type, text)) return true;
+  const std::optional<uint64_t> number = WholeNumber(Trim(text));
+  return !number || *number != 0;
+}
+
+}  // namespace
+
+PortMap PortMap::FromDevicesPresent(const std::string& dev_dir, const std::string& sys_tty_dir) {
   namespace fs = std::filesystem;
   constexpr std::array<std::string_view, 3> kKinds = {"ttyS", "ttyUSB", "ttyACM"};
   std::array<std::vector<std::pair<uint64_t, std::string>>, kKinds.size()> found;
@@ -107,13 +124,22 @@ PortMap PortMap::FromDevicesPresent(const std::string& dev_dir) {
       std::string_view view = name;
       if (!view.starts_with(kKinds[kind])) continue;
       // "ttyS" is also the start of "ttySAC0" and the like: the rest must be a number.
-      if (std::optional<uint64_t> number = WholeNumber(view.substr(kKinds[kind].size()))) {
+      std::optional<uint64_t> number = WholeNumber(view.substr(kKinds[kind].size()));
+      if (number && (kind != 0 || UartBehind(sys_tty_dir, name))) {
         found[kind].emplace_back(*number, it->path().string());
       }
       break;
     }
   }
 
+  // Built-in ports come first, but never take the numbers the plugged-in
+  // adapters need: those are what a laptop talks to relays through.
+  const size_t adapters = found[1].size() + found[2].size();
+  const size_t slots = static_cast<size_t>(kLastPort - kFirstPort + 1);
+  if (found[0].size() + adapters > slots) {
+    std::sort(found[0].begin(), found[0].end());
+    found[0].resize(adapters >= slots ? 0 : slots - adapters);
+  }
   PortMap map;
   int next = kFirstPort;
   for (auto& kind : found) {

@@ -33,8 +33,11 @@ class PortMap {
 
   // Numbers the serial devices found in dev_dir as COM1, COM2, ...: first
   // ttyS*, then ttyUSB*, then ttyACM*, each kind in the order of its number.
-  // Stops at COM10. A missing or unreadable directory gives an empty map.
-  static PortMap FromDevicesPresent(const std::string& dev_dir = "/dev");
+  // A ttyS* whose UART type in sys_tty_dir is 0 has no port behind it and is
+  // left out. Stops at COM10; built-in ports give way so that every adapter
+  // gets a number. A missing or unreadable directory gives an empty map.
+  static PortMap FromDevicesPresent(const std::string& dev_dir = "/dev",
+                                    const std::string& sys_tty_dir = "/sys/class/tty");
 
   // Takes every entry of other, replacing ours for the same port.
   void MergeFrom(const PortMap& other);

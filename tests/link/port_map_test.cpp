@@ -122,6 +122,13 @@ class DevicesPresentTest : public ::testing::Test {
 
   void Touch(const std::string& name) const { std::ofstream(dir_ / name).put('x'); }
   std::string PathTo(const std::string& name) const { return (dir_ / name).string(); }
+  // A machine without sysfs: every ttyS counts.
+  std::string NoSysfs() const { return PathTo("no-sysfs"); }
+  // The serial core's view of one port: its UART type, 0 for none.
+  void Uart(const std::string& name, const char* type) const {
+    std::filesystem::create_directories(dir_ / "sys" / name);
+    std::ofstream(dir_ / "sys" / name / "type") << type << "\n";
+  }
 
   testing::TempDir temp_{"port_map"};
   const std::filesystem::path& dir_ = temp_.Path();
@@ -132,7 +139,7 @@ TEST_F(DevicesPresentTest, OrdersByKindThenNumber) {
                            "ttySAC0", "ttyUSB", "tty0", "ttyS1x", "console", "ttyAMA0"}) {
     Touch(name);
   }
-  PortMap map = PortMap::FromDevicesPresent(dir_.string());
+  PortMap map = PortMap::FromDevicesPresent(dir_.string(), NoSysfs());
   EXPECT_EQ(EntriesOf(map), (Entries{{1, PathTo("ttyS0")},
                                      {2, PathTo("ttyS2")},
                                      {3, PathTo("ttyS10")},
@@ -141,17 +148,38 @@ TEST_F(DevicesPresentTest, OrdersByKindThenNumber) {
                                      {6, PathTo("ttyACM0")}}));
 }
 
-TEST_F(DevicesPresentTest, StopsAtTheLastPort) {
+TEST_F(DevicesPresentTest, StopsAtTheLastPortButEveryAdapterGetsANumber) {
   for (int n = 0; n < 12; ++n) Touch("ttyS" + std::to_string(n));
-  Touch("ttyUSB0");
-  PortMap map = PortMap::FromDevicesPresent(dir_.string());
+  PortMap map = PortMap::FromDevicesPresent(dir_.string(), NoSysfs());
   EXPECT_EQ(map.PathOf(1), PathTo("ttyS0"));
   EXPECT_EQ(map.PathOf(10), PathTo("ttyS9"));
   EXPECT_EQ(EntriesOf(map).size(), 10u);
+
+  Touch("ttyUSB0");
+  Touch("ttyACM3");
+  map = PortMap::FromDevicesPresent(dir_.string(), NoSysfs());
+  EXPECT_EQ(map.PathOf(8), PathTo("ttyS7"));
+  EXPECT_EQ(map.PathOf(9), PathTo("ttyUSB0"));
+  EXPECT_EQ(map.PathOf(10), PathTo("ttyACM3"));
+}
+
+TEST_F(DevicesPresentTest, AnOrdinaryPcNumbersOnlyItsRealUarts) {
+  // 32 ttyS nodes, a UART behind the first two only, and a USB adapter.
+  for (int n = 0; n < 32; ++n) {
+    Touch("ttyS" + std::to_string(n));
+    Uart("ttyS" + std::to_string(n), n < 2 ? "4" : "0");
+  }
+  Touch("ttyUSB0");
+  Touch("ttyS40");  // no sysfs entry: nothing tells, so it counts
+  const PortMap map = PortMap::FromDevicesPresent(dir_.string(), PathTo("sys"));
+  EXPECT_EQ(EntriesOf(map), (Entries{{1, PathTo("ttyS0")},
+                                     {2, PathTo("ttyS1")},
+                                     {3, PathTo("ttyS40")},
+                                     {4, PathTo("ttyUSB0")}}));
 }
 
 TEST_F(DevicesPresentTest, MissingDirectoryGivesEmptyMap) {
-  PortMap map = PortMap::FromDevicesPresent(PathTo("absent"));
+  PortMap map = PortMap::FromDevicesPresent(PathTo("absent"), NoSysfs());
   EXPECT_TRUE(EntriesOf(map).empty());
 }
 
