@@ -13,6 +13,7 @@
 #include "app/ui/main_children.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
+#include "device/description_loader.h"
 #include "device/ui/devselw.h"
 #include "device/ui/parw.h"
 #include "operation/ui/onlinew.h"
@@ -94,10 +95,15 @@ class DesktopEndToEndTest : public QObject {
     Program program(line.settings_path.toStdString(), KESTRON_TEST_DEVICES, &ui);
     ui.on_refresh = [&program](kestron::WindowId w) { program.Hub().Refresh(w); };
     Tmainform window(program);
-    QVERIFY(window.Start({}));
+    // Connected to the feeder relay first, its on-line values arriving.
+    QVERIFY(window.Start({"/P:1", "/B:9600", "/S:1", "/D:1"}));
     window.show();
     auto& state = program.State();
-    QVERIFY(!state.device.loaded);
+    QCOMPARE(state.desktop.selected.type_name, std::string("KFP11"));
+    QVERIFY(window.Children().Online() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.Children().Online()->parentWidget()->windowTitle().endsWith("[updated]"), 10000);
+    const size_t feeder_evaluators = state.device.online_evaluators.Count();
 
     // The dialog scans the station; once the three relays are listed the
     // motor relay is chosen.
@@ -128,6 +134,26 @@ class DesktopEndToEndTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         parw->parentWidget()->windowTitle().startsWith("Parameters [from device]"), 10000);
     QCOMPARE(window.StatusPanel(0), QStringLiteral("Device: MOTOR PROTECTION M4"));
+
+    // The motor relay's own tables, nothing of the feeder's, and its on-line
+    // values are read and shown without a formula error.
+    kestron::DeviceTypeModel motor_alone;
+    QCOMPARE(kestron::LoadDescription(motor_alone, std::string(KESTRON_TEST_DEVICES) + "/KMP41",
+                                      true, state.messages)
+                 .outcome,
+             kestron::LoadOutcome::Loaded);
+    QCOMPARE(state.device.online_evaluators.Count(), motor_alone.online_evaluators.Count());
+    QVERIFY(state.device.online_evaluators.Count() != feeder_evaluators);
+    QCOMPARE(state.device.event_evaluators.Count(), motor_alone.event_evaluators.Count());
+    QCOMPARE(state.device.bit_texts.Count(), motor_alone.bit_texts.Count());
+    kestron::ui::Tonlinew* online = window.Children().Online();
+    QVERIFY(online != nullptr);
+    state.online.freshness = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(online->parentWidget()->windowTitle().endsWith("[updated]"), 10000);
+    for (const auto& message : ui.messages) {
+      QVERIFY2(message.kind != kestron::MsgKind::Error, message.text.c_str());
+    }
+    QVERIFY(!state.close_requested);
   }
 
   void ParametersRoundTripAndOnlineFreshness() {
