@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "app/ui/main_children.h"
 #include "app/ui/program.h"
 #include "events/ui/esemw.h"
+#include "logic/ui/egyenlet.h"
 #include "support/scripted_ui.h"
 
 using kestron::CyclicSelection;
@@ -132,6 +134,29 @@ class MainWindowTest : public QObject {
     QVERIFY(f.window->Children().EvaluatedEvents() != nullptr);
     QVERIFY(f.window->Children().EvaluatedEvents()->windowTitle().endsWith("[demo picture]"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrona parameters - [Off-Line]"));
+  }
+
+  void EquationsItemOpensOneEditorForADescriptionWithEquations() {
+    Fixture f;
+    QVERIFY(f.window->Start({"/O:KFP11"}));
+    QAction* item = f.window->Action("equationwm");
+    QVERIFY(item->isEnabled());
+    QVERIFY(f.window->Children().Equations() == nullptr);
+    item->trigger();
+    kestron::ui::Tegyenlet* editor = f.window->Children().Equations();
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Equations"));
+    QCOMPARE(editor->DestinationLabel()->text(), QStringLiteral("K5_Out"));
+    item->trigger();  // brought forward, not opened twice
+    QCOMPARE(f.window->Children().Equations(), editor);
+    QCOMPARE(f.window->findChildren<kestron::ui::Tegyenlet*>().size(), qsizetype{1});
+    // The motor relay has no equations; unloading closes the editor.
+    f.window->UnloadDescription();
+    QVERIFY(!item->isEnabled());
+    QCoreApplication::processEvents();
+    QVERIFY(f.window->Children().Equations() == nullptr);
+    QVERIFY(f.window->LoadDescription(std::string(KESTRON_TEST_DEVICES) + "/KMP41", false));
+    QVERIFY(!item->isEnabled());
   }
 
   void ToolBarEventNavigationFollowsTheEventWindow() {
