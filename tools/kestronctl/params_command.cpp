@@ -6,22 +6,15 @@
 #include <iostream>
 
 #include "device/data_files.h"
+#include "device/description_loader.h"
 #include "device/device_type.h"
 #include "device/field_text.h"
+#include "device/safe_name.h"
 #include "kestronctl/session.h"
 #include "link/password_gate.h"
 
 namespace kestron::ctl {
 namespace {
-
-// Loads the identified device's description, coded pair first.
-bool LoadDescriptionOf(Session& session, const std::string& devices, const std::string& type) {
-  auto& state = session.State();
-  const std::string base = devices + "/" + type;
-  const bool coded = std::ifstream(ScreenFilePath(base, true)).good();
-  const LoadOutcome outcome = LoadDeviceType(state, session.Ui(), base, coded);
-  return outcome == LoadOutcome::Loaded;
-}
 
 // The value as the first parameter field that shows it would show it.
 std::string ValueText(const DeviceTypeModel& model, const TPara_valtozok& p) {
@@ -57,6 +50,19 @@ std::tm Now() {
 
 }  // namespace
 
+bool LoadLibraryDescription(ProgramState& state, UserInterface& ui, const std::string& devices,
+                            std::string_view type) {
+  // The type name comes from the device or a file: it must name a file of
+  // the library, nothing elsewhere.
+  const auto base = SafePathInDirectory(devices, type);
+  if (!base) {
+    std::cerr << "kestronctl: the device type " << type << " cannot name a description\n";
+    return false;
+  }
+  const bool coded = std::ifstream(ScreenFilePath(*base, true)).good();
+  return LoadDeviceType(state, ui, *base, coded) == LoadOutcome::Loaded;
+}
+
 int RunParams(const LinkOptions& link, const ParamsOptions& params) {
   Session session(link);
   auto& state = session.State();
@@ -64,7 +70,7 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
   if (!session.Start()) return 3;
   const std::string type = session.Identify();
   if (type.empty()) return 1;
-  if (!LoadDescriptionOf(session, params.devices, type)) return 4;
+  if (!LoadLibraryDescription(state, session.Ui(), params.devices, type)) return 4;
 
   if (params.verb == "set") {
     const ParameterFileSource source{type, false, state.block_lengths.parameters};

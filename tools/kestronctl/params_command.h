@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/program_state.h"
+#include "app/user_interface.h"
 #include "kestronctl/scan_command.h"
 
 namespace kestron::ctl {
@@ -18,5 +21,10 @@ struct ParamsOptions {
 // the device did not answer or refused, 3 when the port did not open, 4 when
 // the description or the file could not be used.
 int RunParams(const LinkOptions& link, const ParamsOptions& params);
+
+// Loads the description of a device type from the library folder, coded
+// pair first; false when the type cannot name a file there or nothing loads.
+bool LoadLibraryDescription(ProgramState& state, UserInterface& ui, const std::string& devices,
+                            std::string_view type);
 
 }  // namespace kestron::ctl
