@@ -31,6 +31,7 @@ constexpr int kLabelWidth = 140;
 constexpr int kLabelHeight = 16;
 constexpr int kElementGateLeft = 220;
 constexpr int kGateTop = 10;  // + 40 p
+constexpr int kGateWidth = 40;
 constexpr int kTermGateLeft = 260;
 constexpr int kTermGateWidth = 60;
 constexpr int kOrGateLeft = 320;
@@ -41,6 +42,21 @@ constexpr int kCanvasHeight = kRowPitch * (static_cast<int>(kMaxEquationElements
 
 int RowTop(size_t position) {
   return kRowPitch * static_cast<int>(position);
+}
+
+// A gate of the diagram on the grid of 20, at its place, with its hint.
+TGate* DiagramGate(QWidget* canvas, const char* name, TKapu type, QPoint place, int width,
+                   int inputs, const QString& hint) {
+  auto* gate = new TGate(canvas);
+  gate->setObjectName(QString::fromLatin1(name));
+  gate->SetGrid(kGrid);
+  gate->SetGateType(type);
+  gate->move(place);
+  gate->resize(width, gate->height());
+  gate->SetInputs(inputs);
+  gate->setToolTip(hint);
+  gate->show();
+  return gate;
 }
 
 void Paint(QLabel* label, bool high) {
@@ -83,12 +99,8 @@ Tegyenlet::Tegyenlet(DesktopContext& ctx, QWidget* parent) : QWidget(parent), ct
   checkbox1_->setObjectName(QStringLiteral("CheckBox1"));
   checkbox1_->setGeometry(kLabelLeft, kOrGateTop + 8, kLabelWidth, 24);
 
-  orgate_ = new TGate(canvas_);
-  orgate_->setObjectName(QStringLiteral("orgate"));
-  orgate_->SetGrid(kGrid);
-  orgate_->SetGateType(TKapu::gtOr);
-  orgate_->move(kOrGateLeft, kOrGateTop);
-  orgate_->SetInputs(0);
+  orgate_ = DiagramGate(canvas_, "orgate", TKapu::gtOr, {kOrGateLeft, kOrGateTop}, kGateWidth, 0,
+                        WindowTextOr(TextWindow::Equations, "orgate", ctx_.Language(), {}));
   label3_ = new QLabel(canvas_);
   label3_->setObjectName(QStringLiteral("Label3"));
   label3_->setFont(ScreenFont());
@@ -109,7 +121,6 @@ Tegyenlet::Tegyenlet(DesktopContext& ctx, QWidget* parent) : QWidget(parent), ct
   label3_->setText(WindowTextOr(TextWindow::Equations, "noDestination", language,
                                 QStringLiteral("<Nincs def.>")));
   label3_->adjustSize();
-  orgate_->setToolTip(WindowTextOr(TextWindow::Equations, "orgate", language, {}));
 
   connect(bitbtn1_, &QPushButton::clicked, this, [this] {
     if (destination_ > 0) SelectDestination(destination_ - 1);
@@ -227,29 +238,18 @@ void Tegyenlet::RebuildDiagram() {
       label->show();
       labels_.push_back(label);
 
-      auto* gate = new TGate(canvas_);
-      gate->setObjectName(QStringLiteral("elementGate"));
-      gate->SetGrid(kGrid);
-      gate->SetGateType(TKapu::gtNor);
-      gate->SetInputs(element.inverted ? 1 : 0);
-      gate->move(kElementGateLeft, RowTop(position) + kGateTop);
-      gate->setToolTip(element_hint);
+      auto* gate = DiagramGate(canvas_, "elementGate", TKapu::gtNor,
+                               {kElementGateLeft, RowTop(position) + kGateTop}, kGateWidth,
+                               element.inverted ? 1 : 0, element_hint);
       connect(gate, &TGate::MouseDown, this,
               [this, position](Qt::MouseButton, QPoint) { OnElementGate(position); });
-      gate->show();
       element_gates_.push_back(gate);
     }
-    auto* gate = new TGate(canvas_);
-    gate->setObjectName(QStringLiteral("termGate"));
-    gate->SetGrid(kGrid);
-    gate->SetGateType(TKapu::gtAnd);
-    gate->move(kTermGateLeft, RowTop(first) + kGateTop);
-    gate->resize(kTermGateWidth, gate->height());
-    gate->SetInputs(term.size() > 1 ? static_cast<int>(term.size()) : 0);
-    gate->setToolTip(term_hint);
+    auto* gate =
+        DiagramGate(canvas_, "termGate", TKapu::gtAnd, {kTermGateLeft, RowTop(first) + kGateTop},
+                    kTermGateWidth, term.size() > 1 ? static_cast<int>(term.size()) : 0, term_hint);
     connect(gate, &TGate::MouseDown, this,
             [this, t](Qt::MouseButton button, QPoint) { OnTermGate(t, button); });
-    gate->show();
     term_gates_.push_back(gate);
   }
   const size_t terms = equation_.terms.size();
