@@ -44,6 +44,14 @@ int RowTop(size_t position) {
   return kRowPitch * static_cast<int>(position);
 }
 
+// A control of the window with its name, at its place.
+template <typename Widget>
+Widget* Placed(Widget* widget, const char* name, QRect place) {
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->setGeometry(place);
+  return widget;
+}
+
 // A gate of the diagram on the grid of 20, at its place, with its hint.
 TGate* DiagramGate(QWidget* canvas, const char* name, TKapu type, QPoint place, int width,
                    int inputs, const QString& hint) {
@@ -79,25 +87,17 @@ Tegyenlet::Tegyenlet(DesktopContext& ctx, QWidget* parent) : QWidget(parent), ct
   canvas_->installEventFilter(this);
   scroll_->setWidget(canvas_);
 
-  label1_ = new QLabel(QStringLiteral("Remaining resources:"), canvas_);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setGeometry(8, 12, 130, 16);
-  edit1_ = new QLineEdit(canvas_);
-  edit1_->setObjectName(QStringLiteral("Edit1"));
+  // The English design texts; the language's texts follow below.
+  label1_ = Placed(new QLabel(QStringLiteral("Remaining resources:"), canvas_), "Label1",
+                   {8, 12, 130, 16});
+  edit1_ = Placed(new QLineEdit(canvas_), "Edit1", {140, 8, 50, 22});
   edit1_->setReadOnly(true);
-  edit1_->setGeometry(140, 8, 50, 22);
-  bitbtn1_ = new QPushButton(QStringLiteral("Previous"), canvas_);
-  bitbtn1_->setObjectName(QStringLiteral("BitBtn1"));
-  bitbtn1_->setGeometry(220, 7, 80, 25);
-  bitbtn2_ = new QPushButton(QStringLiteral("Next"), canvas_);
-  bitbtn2_->setObjectName(QStringLiteral("BitBtn2"));
-  bitbtn2_->setGeometry(305, 7, 80, 25);
-  bitbtn3_ = new QPushButton(QStringLiteral("Help"), canvas_);
-  bitbtn3_->setObjectName(QStringLiteral("BitBtn3"));
-  bitbtn3_->setGeometry(390, 7, 80, 25);
-  checkbox1_ = new QCheckBox(QStringLiteral("Always on"), canvas_);
-  checkbox1_->setObjectName(QStringLiteral("CheckBox1"));
-  checkbox1_->setGeometry(kLabelLeft, kOrGateTop + 8, kLabelWidth, 24);
+  bitbtn1_ =
+      Placed(new QPushButton(QStringLiteral("Previous"), canvas_), "BitBtn1", {220, 7, 80, 25});
+  bitbtn2_ = Placed(new QPushButton(QStringLiteral("Next"), canvas_), "BitBtn2", {305, 7, 80, 25});
+  bitbtn3_ = Placed(new QPushButton(QStringLiteral("Help"), canvas_), "BitBtn3", {390, 7, 80, 25});
+  checkbox1_ = Placed(new QCheckBox(QStringLiteral("Always on"), canvas_), "CheckBox1",
+                      {kLabelLeft, kOrGateTop + 8, kLabelWidth, 24});
 
   orgate_ = DiagramGate(canvas_, "orgate", TKapu::gtOr, {kOrGateLeft, kOrGateTop}, kGateWidth, 0,
                         WindowTextOr(TextWindow::Equations, "orgate", ctx_.Language(), {}));
