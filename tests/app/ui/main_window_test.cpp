@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -150,11 +151,25 @@ class MainWindowTest : public QObject {
     item->trigger();  // brought forward, not opened twice
     QCOMPARE(f.window->Children().Equations(), editor);
     QCOMPARE(f.window->findChildren<kestron::ui::Tegyenlet*>().size(), qsizetype{1});
-    // The motor relay has no equations; unloading closes the editor.
+    // Unloading closes the editor and stores its place; the next one opens there.
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    QVERIFY(frame != nullptr);
+    frame->setGeometry(30, 40, 500, 300);
     f.window->UnloadDescription();
     QVERIFY(!item->isEnabled());
     QCoreApplication::processEvents();
     QVERIFY(f.window->Children().Equations() == nullptr);
+    const auto& store = f.program->Store();
+    QCOMPARE(store.ReadInteger(kestron::kWindowsKey, "Equation state"), std::optional<int32_t>(0));
+    QCOMPARE(store.ReadInteger(kestron::kWindowsKey, "Equation top"), std::optional<int32_t>(40));
+    QCOMPARE(store.ReadInteger(kestron::kWindowsKey, "Equation width"),
+             std::optional<int32_t>(500));
+    QVERIFY(f.window->LoadDescription(std::string(KESTRON_TEST_DEVICES) + "/KFP11", false));
+    item->trigger();
+    QCOMPARE(f.window->Children().Equations()->parentWidget()->geometry(),
+             QRect(30, 40, 500, 300));
+    // The motor relay has no equations.
+    f.window->UnloadDescription();
     QVERIFY(f.window->LoadDescription(std::string(KESTRON_TEST_DEVICES) + "/KMP41", false));
     QVERIFY(!item->isEnabled());
   }
