@@ -1,6 +1,7 @@
 #include "sim/relay_parameters.h"
 
 #include "device/parameter_block.h"
+#include "sim/feeder_equations.h"
 #include "sim/relay_description.h"
 
 namespace kestron::sim {
@@ -25,6 +26,7 @@ std::optional<std::vector<uint8_t>> DefaultParameterBlock(const DeviceTypeModel&
     TPara_valtozok& p = model.parameters[static_cast<size_t>(index)];
     if (setting.value >= p.minimum && setting.value <= p.maximum) p.value = setting.value;
   }
+  SetFactoryEquations(model);
   ParameterBlock block;
   if (!EncodeParameters(model, block)) return std::nullopt;
   const auto view = block.View();

@@ -102,6 +102,11 @@ constexpr WindowTextRow kEquations[] = {
     {"BitBtn2", {"Következő", "Next", "Weiter", "Sledeća", "Successiva"}},
     {"BitBtn3", {"Súgó", "Help", "Hilfe", "Pomoć", "Aiuto"}},
     {"CheckBox1", {"Mindig be", "Always on", "Immer ein", "Uvek uključeno", "Sempre attivo"}},
+    // The destination label before a destination is loaded, and the only
+    // item of the destination selector when the description has none.
+    {"noDestination",
+     {"<Nincs def.>", "<Nincs def.>", "<Nincs def.>", "<Nincs def.>", "<Nincs def.>"}},
+    {"destinationError", {"Hiba!", "Error!", "Fehler!", "Greška!", "Errore!"}},
     // Hints of the gates, which are created with the diagram.
     {"elementGateHint",
      {"Kattintson az invertáláshoz", "Click to invert", "Klicken zum Invertieren",

@@ -11,6 +11,7 @@
 #include "kestronctl/desc_command.h"
 #include "kestronctl/device_command.h"
 #include "kestronctl/live_command.h"
+#include "kestronctl/equations_command.h"
 #include "kestronctl/params_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
@@ -32,6 +33,7 @@ commands:
   params get -o FILE.PSV [--info TEXT]   read the device's parameters into a parameter file
   params show                           print the device's parameters as its screens show them
   params set -i FILE.PSV                download a parameter file (echo check, device verdict)
+  equations show [-i FILE.PSV]          the logic equations as text, from the device or a file
   password get|set DIGITS|clear         the device password (clear needs --service)
   counters clear                        clear the device's counters (needs --service)
   rename NAME                           give the device a new name (up to 40 characters)
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
       return Usage("params needs get, show or set");
     }
     first_option = 2;
+  } else if (command == "equations") {
+    if (args.size() < 2 || args[1] != "show") return Usage("equations needs show");
+    first_option = 2;
   } else if (command != "scan" && command != "identify" && !device_command && !live_command) {
     return Usage("unknown command: " + command);
   }
@@ -151,6 +156,8 @@ int main(int argc, char** argv) {
       if ((arg == "-o") != (params.verb == "get") || !value(params.file)) {
         return Usage(arg + " goes with params " + (arg == "-o" ? "get" : "set") + " and a file");
       }
+    } else if (command == "equations" && arg == "-i") {
+      if (!value(params.file)) return Usage("-i needs a parameter file");
     } else if (command == "params" && arg == "--info") {
       if (!value(params.info)) return Usage("--info needs a text");
     } else if (arg == "--password") {
@@ -201,6 +208,9 @@ int main(int argc, char** argv) {
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
+  if (command == "equations") {
+    return kestron::ctl::RunEquations(options, {params.file, params.devices});
+  }
   if (command == "params") {
     if (params.verb == "set" && params.file.empty()) return Usage("params set needs -i FILE.PSV");
     return kestron::ctl::RunParams(options, params);

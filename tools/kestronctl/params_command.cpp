@@ -6,15 +6,16 @@
 #include <iostream>
 
 #include "device/data_files.h"
+#include "device/description_loader.h"
 #include "device/device_type.h"
 #include "device/field_text.h"
+#include "device/safe_name.h"
 #include "kestronctl/session.h"
 #include "link/password_gate.h"
 
 namespace kestron::ctl {
 namespace {
 
-// Loads the identified device's description, coded pair first.
 // The value as the first parameter field that shows it would show it.
 std::string ValueText(const DeviceTypeModel& model, const TPara_valtozok& p) {
   TScreen_field field;

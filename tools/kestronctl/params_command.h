@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/program_state.h"
+#include "app/user_interface.h"
 #include "kestronctl/scan_command.h"
 
 namespace kestron::ctl {

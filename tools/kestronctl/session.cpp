@@ -63,17 +63,21 @@ std::string Session::Identify() {
   return type == "@" ? std::string() : type;
 }
 
+bool LoadLibraryDescription(ProgramState& state, UserInterface& ui, const std::string& library,
+                            std::string_view type) {
+  const auto base = LibraryPath(library, type);
+  if (!base) {
+    std::cerr << "kestronctl: " << RefusedTypeNameMessage(state.messages, type) << '\n';
+    return false;
+  }
+  const bool coded = RequiredFilesExist(RequiredFilesOf(library, type, true));
+  return LoadDeviceType(state, ui, *base, coded) == LoadOutcome::Loaded;
+}
+
 int Session::IdentifyAndLoad(const std::string& library, std::string& type) {
   type = Identify();
   if (type.empty()) return 1;
-  const auto base = LibraryPath(library, type);
-  if (!base) {
-    std::cerr << "kestronctl: " << RefusedTypeNameMessage(state_->messages, type) << '\n';
-    return 4;
-  }
-  const bool coded = RequiredFilesExist(RequiredFilesOf(library, type, true));
-  if (LoadDeviceType(*state_, ui_, *base, coded) != LoadOutcome::Loaded) return 4;
-  return 0;
+  return LoadLibraryDescription(*state_, ui_, library, type) ? 0 : 4;
 }
 
 }  // namespace kestron::ctl

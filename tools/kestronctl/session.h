@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/clock.h"
 #include "app/program_state.h"
@@ -14,6 +15,12 @@
 #include "link/posix_serial.h"
 
 namespace kestron::ctl {
+
+// Loads the description of a device type (named by a device or a file) from
+// the library folder, coded pair first; false, with the reason on standard
+// error, when the name cannot name a file there or nothing loads.
+bool LoadLibraryDescription(ProgramState& state, UserInterface& ui, const std::string& library,
+                            std::string_view type);
 
 class Session {
  public:

@@ -16,6 +16,7 @@
 #include "events/ui/esemw.h"
 #include "link/comm_thread.h"
 #include "link/device_memory.h"
+#include "logic/ui/egyenlet.h"
 #include "operation/ui/contrw.h"
 #include "operation/ui/onlinew.h"
 #include "operation/ui/timew.h"
@@ -63,6 +64,8 @@ MainWindows::MainWindows(DesktopContext& ctx, Tmainform& main) : ctx_(ctx), main
                    [this] { Bring(OpenDigitalEvents()); });
   QObject::connect(main_.Action(QStringLiteral("digeslistm")), &QAction::triggered, &main_,
                    [this] { OpenDigitalEvents()->ListChannelNames(); });
+  QObject::connect(main_.Action(QStringLiteral("equationwm")), &QAction::triggered, &main_,
+                   [this] { Bring(OpenEquations()); });
   QObject::connect(main_.Action(QStringLiteral("dclearwm")), &QAction::triggered, &main_, [this] {
     if (digesemw_) digesemw_->ClearWindow();
   });
@@ -101,6 +104,20 @@ void MainWindows::CloseEvaluatedEvents() {
     window->close();
     delete window;
   }
+}
+
+Tegyenlet* MainWindows::OpenEquations() {
+  if (!egyenlet_ && ctx_.state.device.loaded && ctx_.state.device.equations) {
+    egyenlet_ = new Tegyenlet(ctx_);
+    Place(egyenlet_, PlacedWindow::Equations);
+    egyenlet_->Build();
+    UpdateMenus();
+  }
+  return egyenlet_;
+}
+
+Tegyenlet* MainWindows::Equations() const {
+  return egyenlet_;
 }
 
 MainWindows::~MainWindows() {
@@ -199,7 +216,8 @@ void MainWindows::BuildScreens() {
 
 void MainWindows::Clear() {
   for (QWidget* content : std::initializer_list<QWidget*>{
-           parw_.data(), onlinew_.data(), esemw_.data(), digesemw_.data(), contrw_.data()}) {
+           parw_.data(), onlinew_.data(), esemw_.data(), digesemw_.data(), contrw_.data(),
+           egyenlet_.data()}) {
     if (content == nullptr) continue;
     if (auto* window = qobject_cast<QMdiSubWindow*>(content->parentWidget())) {
       // Closing stores the place and frees the window at once.
@@ -224,6 +242,8 @@ void MainWindows::UpdateMenus() {
   main_.Action(QStringLiteral("digesemwm"))->setEnabled(ctx_.state.device.loaded);
   main_.Action(QStringLiteral("dclearwm"))->setEnabled(digesemw_ != nullptr);
   main_.Action(QStringLiteral("digeslistm"))->setEnabled(ctx_.state.device.loaded);
+  main_.Action(QStringLiteral("equationwm"))
+      ->setEnabled(ctx_.state.device.loaded && ctx_.state.device.equations);
   main_.UpdateNavigation();
 }
 

@@ -22,6 +22,7 @@ class Tesemw;
 class Tdigesemw;
 class Tcontrw;
 class Ttimew;
+class Tegyenlet;
 
 class MainWindows {
  public:
@@ -54,6 +55,10 @@ class MainWindows {
   Tdigesemw* OpenDigitalEvents();
   void OpenEvaluatedEvents();
   void CloseEvaluatedEvents();
+  // The equation editor: opened from the menu when the description has
+  // equations, brought forward when it is open already.
+  Tegyenlet* Equations() const;
+  Tegyenlet* OpenEquations();
 
  private:
   // Puts a window into the multiple-document area where the store says it
@@ -69,6 +74,7 @@ class MainWindows {
   QPointer<Tesemw> esemw_;
   QPointer<Tdigesemw> digesemw_;
   QPointer<Tcontrw> contrw_;
+  QPointer<Tegyenlet> egyenlet_;
   Ttimew* time_dialog_ = nullptr;
   std::array<int, 2>
       hub_tokens_{};  // the event windows' creators on the hub  // while the time dialog is open

@@ -74,7 +74,7 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "Infowm", "equationwm", "protowm"}) {
+       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "Infowm", "protowm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 

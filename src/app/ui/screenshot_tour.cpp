@@ -23,6 +23,18 @@ ScreenshotTour::ScreenshotTour(Tmainform& window, QString directory)
       {0, [this] { SaveWindow("Tparw", "parameters.png"); }},
       {0, [this] { SaveWindow("Tonlinew", "online.png"); }},
       {0, [this] { SaveWindow("Tcontrw", "controls.png"); }},
+      // The equation editor on the relay's second equation, sized to show it.
+      {0, [this] { window_.Action("equationwm")->trigger(); }},
+      {500,
+       [this] {
+         auto* editor = window_.findChild<QWidget*>("Tegyenlet");
+         if (editor == nullptr) return;
+         if (auto* next = editor->findChild<QPushButton*>("BitBtn2")) next->click();
+         if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget())) {
+           sub->setGeometry(0, 0, 640, 400);
+         }
+       }},
+      {500, [this] { SaveWindow("Tegyenlet", "equations.png"); }},
       {0, [this] { window_.Action("osszesm")->trigger(); }},
       {3000, [this] { SaveWindow("Tesemw", "evaluated-events.png"); }},
       {0, [this] { window_.Action("dosszesesem")->trigger(); }},

@@ -1,7 +1,9 @@
 #include "app/ui/main_window.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -11,6 +13,7 @@
 #include "app/ui/main_children.h"
 #include "app/ui/program.h"
 #include "events/ui/esemw.h"
+#include "logic/ui/egyenlet.h"
 #include "support/scripted_ui.h"
 
 using kestron::CyclicSelection;
@@ -132,6 +135,43 @@ class MainWindowTest : public QObject {
     QVERIFY(f.window->Children().EvaluatedEvents() != nullptr);
     QVERIFY(f.window->Children().EvaluatedEvents()->windowTitle().endsWith("[demo picture]"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Kestrona parameters - [Off-Line]"));
+  }
+
+  void EquationsItemOpensOneEditorForADescriptionWithEquations() {
+    Fixture f;
+    QVERIFY(f.window->Start({"/O:KFP11"}));
+    QAction* item = f.window->Action("equationwm");
+    QVERIFY(item->isEnabled());
+    QVERIFY(f.window->Children().Equations() == nullptr);
+    item->trigger();
+    kestron::ui::Tegyenlet* editor = f.window->Children().Equations();
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Equations"));
+    QCOMPARE(editor->DestinationLabel()->text(), QStringLiteral("K5_Out"));
+    item->trigger();  // brought forward, not opened twice
+    QCOMPARE(f.window->Children().Equations(), editor);
+    QCOMPARE(f.window->findChildren<kestron::ui::Tegyenlet*>().size(), qsizetype{1});
+    // Unloading closes the editor and stores its place; the next one opens there.
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    QVERIFY(frame != nullptr);
+    frame->setGeometry(30, 40, 500, 300);
+    f.window->UnloadDescription();
+    QVERIFY(!item->isEnabled());
+    QCoreApplication::processEvents();
+    QVERIFY(f.window->Children().Equations() == nullptr);
+    const auto& store = f.program->Store();
+    QCOMPARE(store.ReadInteger(kestron::kWindowsKey, "Equation state"), std::optional<int32_t>(0));
+    QCOMPARE(store.ReadInteger(kestron::kWindowsKey, "Equation top"), std::optional<int32_t>(40));
+    QCOMPARE(store.ReadInteger(kestron::kWindowsKey, "Equation width"),
+             std::optional<int32_t>(500));
+    QVERIFY(f.window->LoadDescription(std::string(KESTRON_TEST_DEVICES) + "/KFP11", false));
+    item->trigger();
+    QCOMPARE(f.window->Children().Equations()->parentWidget()->geometry(),
+             QRect(30, 40, 500, 300));
+    // The motor relay has no equations.
+    f.window->UnloadDescription();
+    QVERIFY(f.window->LoadDescription(std::string(KESTRON_TEST_DEVICES) + "/KMP41", false));
+    QVERIFY(!item->isEnabled());
   }
 
   void ToolBarEventNavigationFollowsTheEventWindow() {
