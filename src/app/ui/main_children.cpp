@@ -10,15 +10,15 @@
 #include "app/ui/main_window.h"
 #include "app/ui/mdi_placement.h"
 #include "app/ui/oem_text.h"
-#include "device/ui/parw.h"
+#include "device/ui/parameter_window.h"
 #include "events/event_actions.h"
-#include "events/ui/digesemw.h"
-#include "events/ui/esemw.h"
+#include "events/ui/digital_event_window.h"
+#include "events/ui/event_window.h"
 #include "link/comm_thread.h"
 #include "link/device_memory.h"
-#include "operation/ui/contrw.h"
-#include "operation/ui/onlinew.h"
-#include "operation/ui/timew.h"
+#include "operation/ui/controls_window.h"
+#include "operation/ui/online_window.h"
+#include "operation/ui/time_dialog.h"
 
 namespace kestron::ui {
 

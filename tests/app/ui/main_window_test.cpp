@@ -10,7 +10,7 @@
 
 #include "app/ui/main_children.h"
 #include "app/ui/program.h"
-#include "events/ui/esemw.h"
+#include "events/ui/event_window.h"
 #include "support/scripted_ui.h"
 
 using kestron::CyclicSelection;

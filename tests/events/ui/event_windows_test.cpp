@@ -17,8 +17,8 @@
 #include "app/ui/screen_font.h"
 #include "app/ui/screen_page.h"
 #include "device/description_loader.h"
-#include "events/ui/digesemw.h"
-#include "events/ui/esemw.h"
+#include "events/ui/digital_event_window.h"
+#include "events/ui/event_window.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 

@@ -1,4 +1,4 @@
-#include "events/ui/digesemw.h"
+#include "events/ui/digital_event_window.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
