@@ -143,7 +143,7 @@ QMdiSubWindow* MainWindows::Place(QWidget* content, PlacedWindow which) {
     window->setGeometry(place);
   }
   window->show();
-  KeepPlacement(window, ctx_.store, which);
+  KeepPlacement(window, ctx_.store, which, area);
   // Queued: while it is being destroyed the window is no longer of its own
   // type, and the menus look at it only once it is gone.
   QObject::connect(
@@ -221,7 +221,7 @@ void MainWindows::UpdateMenus() {
   main_.Action(QStringLiteral("controlwm"))->setEnabled(contrw_ != nullptr);
   main_.Action(QStringLiteral("onlwm"))->setEnabled(onlinew_ != nullptr);
   main_.Action(QStringLiteral("kiertesemwm"))->setEnabled(esemw_ != nullptr);
-  main_.Action(QStringLiteral("digesemwm"))->setEnabled(ctx_.state.device.loaded);
+  main_.Action(QStringLiteral("digesemwm"))->setEnabled(digesemw_ != nullptr);
   main_.Action(QStringLiteral("dclearwm"))->setEnabled(digesemw_ != nullptr);
   main_.Action(QStringLiteral("digeslistm"))->setEnabled(ctx_.state.device.loaded);
   main_.UpdateNavigation();
