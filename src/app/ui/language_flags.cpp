@@ -53,33 +53,34 @@ void PaintUnionFlag(QPainter& painter, const QRectF& area) {
   painter.restore();
 }
 
-}  // namespace
-
-bool PaintLanguageFlag(QPainter& painter, const QRectF& area, unsigned code) {
+// Paints the code's flag over the rectangle (a code with a flag).
+void PaintLanguageFlag(QPainter& painter, const QRectF& area, unsigned code) {
   switch (code) {
     case 1:  // Hungary
       PaintTricolour(painter, area,
                      {{QColor(205, 42, 62), QColor(Qt::white), QColor(67, 111, 77)}, false});
-      return true;
+      return;
     case 2:  // the United Kingdom
       PaintUnionFlag(painter, area);
-      return true;
+      return;
     case 3:  // Germany
       PaintTricolour(painter, area,
                      {{QColor(Qt::black), QColor(221, 0, 0), QColor(255, 206, 0)}, false});
-      return true;
+      return;
     case 4:  // Serbia
       PaintTricolour(painter, area,
                      {{QColor(198, 54, 60), QColor(12, 64, 118), QColor(Qt::white)}, false});
-      return true;
+      return;
     case 5:  // Italy
       PaintTricolour(painter, area,
                      {{QColor(0, 146, 70), QColor(Qt::white), QColor(206, 43, 55)}, true});
-      return true;
+      return;
     default:
-      return false;
+      return;
   }
 }
+
+}  // namespace
 
 QIcon LanguageFlag(unsigned code) {
   if (!IsKnownLanguage(code)) return {};

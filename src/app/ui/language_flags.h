@@ -4,15 +4,8 @@
 // codes 1 to 5.
 
 #include <QIcon>
-#include <QRectF>
-
-class QPainter;
 
 namespace kestron::ui {
-
-// Paints the code's flag over the rectangle; false (nothing painted) for a
-// code without a flag.
-bool PaintLanguageFlag(QPainter& painter, const QRectF& area, unsigned code);
 
 // The flag as an icon in the tool bar's and the menus' sizes; a null icon
 // for a code without a flag.

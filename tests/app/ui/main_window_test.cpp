@@ -449,6 +449,12 @@ class MainWindowTest : public QObject {
     QVERIFY(area->activeSubWindow() != first);
     f.window->Action("prevwm")->trigger();
     QCOMPARE(area->activeSubWindow(), first);
+    // The keys themselves reach the items from inside a child window.
+    QTest::keyClick(first->widget(), Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(area->activeSubWindow() != first);
+    QTest::keyClick(area->activeSubWindow()->widget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area->activeSubWindow(), first);
   }
 
   void MainWindowFillsTheWorkAreaMaximised() {
