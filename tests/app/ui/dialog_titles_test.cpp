@@ -32,6 +32,11 @@ struct Maker {
   std::function<std::unique_ptr<QDialog>(Desk&)> make;
 };
 
+Maker FolderDialog(const char* name, kestron::FolderMode mode) {
+  return {name,
+          [mode](Desk& d) { return std::make_unique<kestron::ui::Ttreeselectw>(d.ctx, mode); }};
+}
+
 const Maker kDialogs[] = {
     {"station codes",
      [](Desk& d) { return std::make_unique<kestron::ui::Tkodform>(d.ctx, [](QString) {}); }},
@@ -56,21 +61,9 @@ const Maker kDialogs[] = {
      [](Desk& d) {
        return std::make_unique<kestron::ui::Tcommandw>(d.state->messages.Language());
      }},
-    {"device directory",
-     [](Desk& d) {
-       return std::make_unique<kestron::ui::Ttreeselectw>(d.ctx,
-                                                          kestron::FolderMode::DeviceDirectory);
-     }},
-    {"documentation directory",
-     [](Desk& d) {
-       return std::make_unique<kestron::ui::Ttreeselectw>(d.ctx,
-                                                          kestron::FolderMode::Documentation);
-     }},
-    {"parameter files directory",
-     [](Desk& d) {
-       return std::make_unique<kestron::ui::Ttreeselectw>(d.ctx,
-                                                          kestron::FolderMode::ParameterFiles);
-     }},
+    FolderDialog("device directory", kestron::FolderMode::DeviceDirectory),
+    FolderDialog("documentation directory", kestron::FolderMode::Documentation),
+    FolderDialog("parameter files directory", kestron::FolderMode::ParameterFiles),
     {"parameter file save",
      [](Desk& d) {
        return std::make_unique<kestron::ui::TfileSaveW>(d.ctx, kestron::DataFileKind::Parameters);
