@@ -12,7 +12,7 @@ std::span<const WindowTextRow> WindowTexts(TextWindow window) {
 
 std::optional<std::string_view> WindowText(TextWindow window, std::string_view control,
                                            unsigned language) {
-  if (language < 1 || language > kLanguageCount) return std::nullopt;
+  if (language < 1 || language > kLanguageCount) language = kDesignLanguage;
   for (const WindowTextRow& row : WindowTexts(window)) {
     if (row.control == control) return row.text[language - 1];
   }

@@ -56,8 +56,11 @@ struct WindowTextRow {
 // All rows of a window; empty for a window without language-dependent texts.
 std::span<const WindowTextRow> WindowTexts(TextWindow window);
 
-// The text of one control for a language code 1-5. Nothing for an unknown
-// control or another code: the window then keeps its design-time text.
+// The windows' design-time texts are the Hungarian ones.
+inline constexpr unsigned kDesignLanguage = 1;
+
+// The text of one control for a language code 1-5; another code keeps the
+// design-time (Hungarian) text. Nothing for an unknown control.
 std::optional<std::string_view> WindowText(TextWindow window, std::string_view control,
                                            unsigned language);
 

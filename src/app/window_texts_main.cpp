@@ -190,6 +190,12 @@ constexpr WindowTextRow kMainWindow[] = {
     {"arrangem",
      {"Ikonok &elrendezése", "&Arrange icons", "Symbole &anordnen", "&Rasporedi ikone",
       "&Disponi icone"}},
+    {"nextwm",
+     {"Következő a&blak", "&Next window", "Nä&chstes Fenster", "&Sledeći prozor",
+      "Finestra &successiva"}},
+    {"prevwm",
+     {"Elő&ző ablak", "Pre&vious window", "&Vorheriges Fenster", "Pre&thodni prozor",
+      "Finestra p&recedente"}},
 
     // Help menu.
     {"helpMenu", {"&Súgó", "&Help", "&Hilfe", "&Pomoć", "&Guida"}},

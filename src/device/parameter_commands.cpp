@@ -5,9 +5,10 @@
 namespace kestron {
 namespace {
 
+// The questions before values are overwritten: Enter keeps them (No).
 bool Agreed(ProgramState& state, UserInterface& ui, Msg question) {
-  return ui.Message(state.messages.Text(question), MsgKind::Confirmation, MsgButtons::YesNo) ==
-         MsgAnswer::Yes;
+  return ui.Message(state.messages.Text(question), MsgKind::Confirmation, MsgButtons::YesNo,
+                    MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void OnOneEvent(AnswerContext& c) {
   if (length == 0 && data.size() == 2) {
     state.log.Add("  No more events");
     engine.Ui().SetBusy(false);
+    // The window shows the records: the desktop creates it when it is not open.
+    table.window_exists = true;
     table.source = EventSource::Device;
     table.lines.clear();
     table.lines.push_back(AccessLogTimeStamp(state.access_log.now(), state.messages.Language()) +

@@ -245,11 +245,17 @@ TEST(WindowText, PicksTheLanguageByItsCode) {
   }
 }
 
-TEST(WindowText, NothingForAnUnknownLanguageOrControl) {
+TEST(WindowText, AnUnknownLanguageKeepsTheHungarianTexts) {
   for (unsigned language : {0u, 6u, 7u, 255u}) {
-    EXPECT_EQ(WindowText(TextWindow::Parameters, "caption", language), std::nullopt)
+    EXPECT_EQ(WindowText(TextWindow::Parameters, "caption", language),
+              WindowText(TextWindow::Parameters, "caption", 1))
+        << "language " << language;
+    EXPECT_EQ(WindowText(TextWindow::Main, "tipm", language), "Készülék &kiválasztása")
         << "language " << language;
   }
+}
+
+TEST(WindowText, NothingForAnUnknownControl) {
   EXPECT_EQ(WindowText(TextWindow::Parameters, "noSuchControl", 2), std::nullopt);
   EXPECT_EQ(WindowText(TextWindow::Logo, "caption", 2), std::nullopt);
   // Control names match exactly.

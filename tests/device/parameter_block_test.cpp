@@ -175,6 +175,9 @@ TEST(ParameterCommands, AskFirstAndChangeOnlyOnYes) {
     EXPECT_EQ(ui.messages[0].text, "All equtations vill be reset. Do you want to continue?");
     EXPECT_EQ(ui.messages[1].text.rfind("All parameters and equtations vill be reset.", 0), 0u);
     EXPECT_EQ(ui.messages[1].buttons, MsgButtons::YesNo);
+    // Enter answers No: nothing is reset by a hasty key.
+    EXPECT_EQ(ui.messages[0].default_answer, MsgAnswer::No);
+    EXPECT_EQ(ui.messages[1].default_answer, MsgAnswer::No);
   }
 }
 

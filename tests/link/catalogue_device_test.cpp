@@ -110,6 +110,7 @@ TEST_F(DeviceTest, OneByOneEventsAreFetchedAndAcknowledgedUntilNoneIsLeft) {
   ASSERT_FALSE(table.lines.empty());
   EXPECT_NE(table.lines[0].find("      Direredi protokoll szerint:"), std::string::npos);
   EXPECT_TRUE(LogHas("  No more events"));
+  EXPECT_TRUE(table.window_exists);  // the desktop opens the window to show them
   EXPECT_FALSE(ui.busy);
 }
 

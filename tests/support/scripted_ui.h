@@ -19,13 +19,14 @@ class ScriptedUi : public UserInterface {
     std::string text;
     MsgKind kind;
     MsgButtons buttons;
+    std::optional<MsgAnswer> default_answer;  // the button Enter presses
   };
 
   explicit ScriptedUi(ManualClock* clock = nullptr) : clock_(clock) {}
 
   MsgAnswer Message(std::string_view text, MsgKind kind, MsgButtons buttons,
-                    std::optional<MsgAnswer>) override {
-    messages.push_back({std::string(text), kind, buttons});
+                    std::optional<MsgAnswer> default_answer) override {
+    messages.push_back({std::string(text), kind, buttons, default_answer});
     if (!answers.empty()) {
       const MsgAnswer answer = answers.front();
       answers.pop_front();

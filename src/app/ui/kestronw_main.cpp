@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/settings_file.h"
+#include "app/ui/dialog_title_fit.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
 #include "app/ui/screenshot_tour.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   QElapsedTimer since_start;
   since_start.start();
   QApplication app(argc, argv);
+  kestron::ui::DialogTitleFit title_fit;
+  app.installEventFilter(&title_fit);
   QApplication::setApplicationName(QStringLiteral("Kestron for Windows"));
   QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                           .arg(KESTRON_VERSION_MAJOR)

@@ -10,16 +10,16 @@
 #include "app/ui/main_window.h"
 #include "app/ui/mdi_placement.h"
 #include "app/ui/oem_text.h"
-#include "device/ui/parw.h"
+#include "device/ui/parameter_window.h"
 #include "events/event_actions.h"
-#include "events/ui/digesemw.h"
-#include "events/ui/esemw.h"
+#include "events/ui/digital_event_window.h"
+#include "events/ui/event_window.h"
 #include "link/comm_thread.h"
 #include "link/device_memory.h"
-#include "logic/ui/egyenlet.h"
-#include "operation/ui/contrw.h"
-#include "operation/ui/onlinew.h"
-#include "operation/ui/timew.h"
+#include "logic/ui/equation_editor.h"
+#include "operation/ui/controls_window.h"
+#include "operation/ui/online_window.h"
+#include "operation/ui/time_dialog.h"
 
 namespace kestron::ui {
 
@@ -160,7 +160,7 @@ QMdiSubWindow* MainWindows::Place(QWidget* content, PlacedWindow which) {
     window->setGeometry(place);
   }
   window->show();
-  KeepPlacement(window, ctx_.store, which);
+  KeepPlacement(window, ctx_.store, which, area);
   // Queued: while it is being destroyed the window is no longer of its own
   // type, and the menus look at it only once it is gone.
   QObject::connect(
@@ -239,7 +239,7 @@ void MainWindows::UpdateMenus() {
   main_.Action(QStringLiteral("controlwm"))->setEnabled(contrw_ != nullptr);
   main_.Action(QStringLiteral("onlwm"))->setEnabled(onlinew_ != nullptr);
   main_.Action(QStringLiteral("kiertesemwm"))->setEnabled(esemw_ != nullptr);
-  main_.Action(QStringLiteral("digesemwm"))->setEnabled(ctx_.state.device.loaded);
+  main_.Action(QStringLiteral("digesemwm"))->setEnabled(digesemw_ != nullptr);
   main_.Action(QStringLiteral("dclearwm"))->setEnabled(digesemw_ != nullptr);
   main_.Action(QStringLiteral("digeslistm"))->setEnabled(ctx_.state.device.loaded);
   main_.Action(QStringLiteral("equationwm"))

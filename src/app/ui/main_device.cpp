@@ -1,12 +1,12 @@
 // Choosing the device type: the device selection dialog, the station and
 // device codes, the device library folder.
 
+#include "app/ui/folder_dialog.h"
 #include "app/ui/help.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
-#include "app/ui/treeselectw.h"
-#include "device/ui/devselw.h"
-#include "device/ui/kodform.h"
+#include "device/ui/device_selection_dialog.h"
+#include "device/ui/station_codes_dialog.h"
 #include "link/job_slots.h"
 
 namespace kestron::ui {

@@ -2,13 +2,13 @@
 
 #include <QAction>
 
+#include "app/ui/folder_dialog.h"
 #include "app/ui/main_children.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
-#include "app/ui/treeselectw.h"
 #include "device/ui/file_flows.h"
 #include "events/event_actions.h"
-#include "events/ui/digesemw.h"
+#include "events/ui/digital_event_window.h"
 
 namespace kestron::ui {
 

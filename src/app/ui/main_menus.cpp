@@ -10,9 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/languages.h"
+#include "app/ui/language_button.h"
 #include "app/ui/main_window.h"
-#include "app/ui/oem_text.h"
 #include "events/ui/event_navigation.h"
 
 namespace kestron::ui {
@@ -172,10 +171,31 @@ void Tmainform::BuildMenus() {
   AddAction(windows, "cascadem", tr("&Cascade"));
   AddAction(windows, "tilem", tr("&Tile"));
   AddAction(windows, "arrangem", tr("&Arrange icons"));
+  windows->addSeparator();
+  AddAction(windows, "nextwm", tr("&Next window"));
+  AddAction(windows, "prevwm", tr("Pre&vious window"));
 
   QMenu* help = AddMenu(bar, this, "helpMenu", tr("&Help"));
   AddAction(help, "helpContentsm", tr("&Contents"));
   AddAction(help, "aboutm", tr("&About"));
+
+  // The conventional keys; the menus show them beside the items.
+  const struct {
+    const char* item;
+    QKeySequence::StandardKey key;
+  } shortcuts[] = {
+      {"parOpenm", QKeySequence::Open},    {"parSavem", QKeySequence::Save},
+      {"uplm", QKeySequence::Refresh},     {"printm", QKeySequence::Print},
+      {"exitm", QKeySequence::Quit},       {"helpContentsm", QKeySequence::HelpContents},
+      {"nextwm", QKeySequence::NextChild}, {"prevwm", QKeySequence::PreviousChild},
+  };
+  for (const auto& shortcut : shortcuts) {
+    Action(QString::fromLatin1(shortcut.item))->setShortcuts(shortcut.key);
+  }
+  // Some platforms leave quitting to the window frame (Alt+F4) only.
+  if (Action(QStringLiteral("exitm"))->shortcuts().isEmpty()) {
+    Action(QStringLiteral("exitm"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  }
 }
 
 void Tmainform::BuildToolBar() {
@@ -218,19 +238,7 @@ void Tmainform::BuildToolBar() {
     navigation_[i] = button;
     tools->addWidget(button);
   }
-  auto* language = new QToolButton(tools);
-  language->setObjectName(QStringLiteral("tblang"));
-  language->setText(tr("Language"));
-  language->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(language);
-  menu->setObjectName(QStringLiteral("Nyelv"));
-  for (unsigned code = 1; code <= 5; ++code) {
-    QAction* item = menu->addAction(FromUtf8(LanguageName(code)));
-    item->setObjectName(QStringLiteral("language%1").arg(code));
-    connect(item, &QAction::triggered, this, [this, code] { ChooseLanguage(code); });
-  }
-  language->setMenu(menu);
-  tools->addWidget(language);
+  tools->addWidget(CreateLanguageButton(tools, [this](unsigned code) { ChooseLanguage(code); }));
 }
 
 void Tmainform::BuildStatusBar() {

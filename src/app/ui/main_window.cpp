@@ -8,11 +8,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QToolButton>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/settings.h"
 #include "app/ui/help.h"
+#include "app/ui/language_button.h"
 #include "app/ui/main_children.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/program.h"
@@ -21,12 +23,15 @@
 #include "device/device_library.h"
 #include "device/device_type.h"
 #include "link/job_slots.h"
+#include "operation/time_handling.h"
 
 namespace kestron::ui {
 
 namespace {
 constexpr int kMainTimerMs = 200;
-}
+// Status panel 4 until the device tells its time.
+constexpr char kNoDeviceTimePanel[] = "----.--.--  --:--:--  ";
+}  // namespace
 
 Tmainform::Tmainform(Program& program, QWidget* parent)
     : QMainWindow(parent), program_(program), mdi_(new QMdiArea(this)) {
@@ -70,6 +75,10 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   connect(Action(QStringLiteral("tilem")), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
   connect(Action(QStringLiteral("arrangem")), &QAction::triggered, mdi_,
           &QMdiArea::cascadeSubWindows);
+  connect(Action(QStringLiteral("nextwm")), &QAction::triggered, mdi_,
+          &QMdiArea::activateNextSubWindow);
+  connect(Action(QStringLiteral("prevwm")), &QAction::triggered, mdi_,
+          &QMdiArea::activatePreviousSubWindow);
   ConnectEventItems();
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
@@ -108,7 +117,11 @@ QString Tmainform::StatusPanel(int index) const {
 }
 
 void Tmainform::ApplyTexts() {
-  ApplyWindowTexts(this, TextWindow::Main, program_.State().messages.Language());
+  const unsigned language = program_.State().messages.Language();
+  ApplyWindowTexts(this, TextWindow::Main, language);
+  if (auto* button = findChild<QToolButton*>(QStringLiteral("tblang"))) {
+    ShowCurrentLanguage(*button, language);
+  }
   if (program_.State().desktop.off_line) {
     setWindowTitle(FromUtf8(program_.State().messages.Text(Msg::MainCaptionOffline)));
   }
@@ -143,9 +156,12 @@ bool Tmainform::Start(const std::vector<std::string>& args) {
   state.command_line_device = line.device_code;
   program_.ApplyLinkSettings();
   CheckSelectedPort();
+  // The window fills the work area. Maximised, so that a window manager
+  // keeps its frame, title bar and close button on the screen; the work area
+  // is also its size without one.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    setGeometry(QRect(QPoint(0, 0), area.size()));
+    setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
   }
 
   program_.Ui().SetBusy(true);
@@ -257,7 +273,11 @@ void Tmainform::UnloadDescription() {
   state.param_state = ParamState::Empty;
   state.maintenance.password_given = false;
   if (!state.maintenance.service_mode) state.maintenance.password_panel.clear();
+  // No device any more: its name and time leave the status bar.
+  state.maintenance.device_panel = state.messages.Text(Msg::DevicePrefix);
+  state.time.device_time_text = kNoDeviceTime;
   UpdateMenus();
+  UpdateStatusBar();
 }
 
 void Tmainform::StopAbnormally() {
@@ -307,7 +327,9 @@ void Tmainform::UpdateStatusBar() {
     panels_[0]->setText(FromOem(device));
   }
   panels_[1]->setText(FromUtf8(state.maintenance.password_panel));
-  panels_[3]->setText(FromOem(state.time.device_time_text));
+  panels_[3]->setText(state.time.device_time_text == kNoDeviceTime
+                          ? QString::fromLatin1(kNoDeviceTimePanel)
+                          : FromOem(state.time.device_time_text));
 }
 
 void Tmainform::CheckSelectedPort() {

@@ -2,17 +2,28 @@
 
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 namespace kestron::ui {
 
-void RestorePlacement(QMdiSubWindow* window, const RegStore& store, PlacedWindow which) {
+QRect InsideArea(QRect place, QSize area) {
+  if (area.isEmpty()) return place;
+  place.setWidth(std::min(place.width(), area.width()));
+  place.setHeight(std::min(place.height(), area.height()));
+  place.moveLeft(std::clamp(place.left(), 0, area.width() - place.width()));
+  place.moveTop(std::clamp(place.top(), 0, area.height() - place.height()));
+  return place;
+}
+
+void RestorePlacement(QMdiSubWindow* window, const RegStore& store, PlacedWindow which,
+                      QSize area) {
   const WindowPlacement placement = ReadWindowPlacement(store, which);
   QRect geometry = window->geometry();
   if (placement.left) geometry.moveLeft(*placement.left);
   if (placement.top) geometry.moveTop(*placement.top);
   if (placement.width && *placement.width > 0) geometry.setWidth(*placement.width);
   if (placement.height && *placement.height > 0) geometry.setHeight(*placement.height);
-  window->setGeometry(geometry);
+  window->setGeometry(InsideArea(geometry, area));
   if (placement.state == WindowState::Minimised) window->showMinimized();
   if (placement.state == WindowState::Maximised) window->showMaximized();
 }
@@ -49,8 +60,8 @@ class PlacementKeeper : public QObject {
 
 }  // namespace
 
-void KeepPlacement(QMdiSubWindow* window, RegStore& store, PlacedWindow which) {
-  RestorePlacement(window, store, which);
+void KeepPlacement(QMdiSubWindow* window, RegStore& store, PlacedWindow which, QSize area) {
+  RestorePlacement(window, store, which, area);
   window->installEventFilter(new PlacementKeeper(window, store, which));
 }
 

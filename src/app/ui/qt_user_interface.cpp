@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include "app/ui/oem_text.h"
-#include "app/ui/passwf.h"
+#include "app/ui/password_prompt.h"
 
 namespace kestron::ui {
 namespace {

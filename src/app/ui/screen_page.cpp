@@ -5,13 +5,15 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "app/ui/grid_label.h"
 #include "app/ui/screen_font.h"
 
 namespace kestron::ui {
 
 namespace {
 constexpr int kPageStep = 80;
-}
+constexpr int kFieldIndent = 2;
+}  // namespace
 
 ScreenPage::ScreenPage(QColor background, QWidget* parent)
     : QScrollArea(parent), background_(background), canvas_(new QWidget) {
@@ -28,7 +30,7 @@ ScreenPage::ScreenPage(QColor background, QWidget* parent)
 }
 
 QLabel* ScreenPage::AddText(int x, int y, const QString& text, QColor colour) {
-  auto* label = new QLabel(text, canvas_);
+  auto* label = new GridLabel(text, canvas_);
   label->setFont(ScreenFont());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
@@ -41,7 +43,9 @@ QLabel* ScreenPage::AddText(int x, int y, const QString& text, QColor colour) {
 }
 
 QLabel* ScreenPage::AddField(int column, int row, QColor colour, int height) {
-  auto* label = new QLabel(canvas_);
+  auto* label = new GridLabel(canvas_);
+  // The label starts 2 pixels left of its column; the characters stand in it.
+  label->setIndent(kFieldIndent);
   label->setFont(ScreenFont());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
@@ -49,7 +53,7 @@ QLabel* ScreenPage::AddField(int column, int row, QColor colour, int height) {
   label->setPalette(palette);
   label->setAutoFillBackground(true);
   label->setFixedHeight(height);
-  label->move(column * kCellWidth - 2, row * kCellHeight);
+  label->move(column * kCellWidth - kFieldIndent, row * kCellHeight);
   label->installEventFilter(this);
   label->show();
   GrowFor(label);

@@ -8,8 +8,11 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/ui/main_window.h"
 
@@ -20,6 +23,19 @@ ScreenshotTour::ScreenshotTour(Tmainform& window, QString directory)
   QDir().mkpath(directory_);
   steps_ = {
       {6000, [this] { SaveWindow(QString(), "main-window.png"); }},
+      {0,
+       [this] {
+         auto* button = window_.findChild<QToolButton*>("tblang");
+         if (button != nullptr)
+           button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+       }},
+      {500,
+       [this] {
+         auto* button = window_.findChild<QToolButton*>("tblang");
+         if (button == nullptr) return;
+         button->menu()->grab().save(QDir(directory_).filePath("language-menu.png"));
+         button->menu()->close();
+       }},
       {0, [this] { SaveWindow("Tparw", "parameters.png"); }},
       {0, [this] { SaveWindow("Tonlinew", "online.png"); }},
       {0, [this] { SaveWindow("Tcontrw", "controls.png"); }},
@@ -39,6 +55,14 @@ ScreenshotTour::ScreenshotTour(Tmainform& window, QString directory)
       {3000, [this] { SaveWindow("Tesemw", "evaluated-events.png"); }},
       {0, [this] { window_.Action("dosszesesem")->trigger(); }},
       {3000, [this] { SaveWindow("Tdigesemw", "digital-events.png"); }},
+      // The ends of the lines, with the state texts.
+      {0,
+       [this] {
+         if (auto* list = window_.findChild<QListWidget*>("memo")) {
+           list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+         }
+       }},
+      {300, [this] { SaveWindow("Tdigesemw", "digital-events-line-ends.png"); }},
       {0, [this] { window_.Action("digeslistm")->trigger(); }},
       {500, [this] { SaveWindow("Tdigesemw", "channel-names.png"); }},
       {0, [this] { PictureDialog("timesetm", "time-settings.png", 2500); }},

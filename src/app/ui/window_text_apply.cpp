@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 #include "app/ui/oem_text.h"
@@ -26,6 +27,11 @@ void ApplyWindowTexts(QWidget* window, TextWindow texts, unsigned language) {
         menu->setTitle(value);
       } else if (auto* action = qobject_cast<QAction*>(child)) {
         action->setText(value);
+      } else if (auto* tool = qobject_cast<QToolButton*>(child)) {
+        // A tool button's row is its hint; one that shows only its image
+        // has nothing else to tell what it does.
+        tool->setText(value);
+        tool->setToolTip(value);
       } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
         button->setText(value);
       } else if (auto* label = qobject_cast<QLabel*>(child)) {

@@ -2,8 +2,8 @@
 
 #include "app/ui/desktop_context.h"
 #include "device/data_file_commands.h"
-#include "device/ui/fileloadw.h"
-#include "device/ui/filesavew.h"
+#include "device/ui/file_open_dialog.h"
+#include "device/ui/file_save_dialog.h"
 
 namespace kestron::ui {
 

@@ -14,9 +14,9 @@
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
 #include "device/description_loader.h"
-#include "device/ui/devselw.h"
-#include "device/ui/parw.h"
-#include "operation/ui/onlinew.h"
+#include "device/ui/device_selection_dialog.h"
+#include "device/ui/parameter_window.h"
+#include "operation/ui/online_window.h"
 #include "support/scripted_ui.h"
 
 using kestron::testing::ScriptedUi;

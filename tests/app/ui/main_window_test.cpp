@@ -1,19 +1,32 @@
 #include "app/ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/clock.h"
+#include "app/ui/language_flags.h"
 #include "app/ui/main_children.h"
 #include "app/ui/program.h"
-#include "events/ui/esemw.h"
-#include "logic/ui/egyenlet.h"
+#include "app/window_placement.h"
+#include "device/ui/parameter_window.h"
+#include "events/ui/digital_event_window.h"
+#include "events/ui/event_window.h"
+#include "link/catalogue.h"
+#include "link/comm_thread.h"
+#include "link/engine_driver.h"
+#include "link/my_ser_com.h"
+#include "sim/memory_line.h"
+#include "logic/ui/equation_editor.h"
 #include "support/scripted_ui.h"
 
 using kestron::CyclicSelection;
@@ -38,12 +51,53 @@ struct Fixture {
     ui.on_refresh = [this](kestron::WindowId w) { program->Hub().Refresh(w); };
     window = std::make_unique<Tmainform>(*program);
   }
+  // A settings file with these lines under the main key.
+  void WriteSettings(const QString& lines) const {
+    QFile file(dir.filePath("settings.reg"));
+    file.open(QIODevice::WriteOnly);
+    file.write(("[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]\n" + lines).toUtf8());
+  }
   QString AccessLog() const {
     QFile file(dir.filePath("access.log"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
   }
 };
+
+// The program's engine on an in-memory line to one simulated relay, at
+// station 1, device 2, timed by a manual clock.
+struct MemoryRelay {
+  kestron::ManualClock clock;
+  kestron::sim::SimBus bus;
+  kestron::sim::SimWire wire{bus, clock};
+  kestron::sim::MemoryOpener opener{wire};
+  kestron::NoServerConnector no_server;
+  kestron::HandlerTable handlers;
+  std::unique_ptr<kestron::TMySerCom> port;
+  std::unique_ptr<kestron::TCommThread> engine;
+
+  explicit MemoryRelay(Program& program) {
+    bus.AddRelay({1, 2, "FEEDER", "KFP11", 1, 9600, {}, 1});
+    kestron::RegisterCatalogue(handlers);
+    auto& state = program.State();
+    state.link.port_number = 1;
+    state.link.station_code = 1;
+    state.link.device_code = 2;
+    port = std::make_unique<kestron::TMySerCom>(program.Ui(), state.messages, opener, no_server);
+    engine = std::make_unique<kestron::TCommThread>(state, *port, program.Ui(), handlers);
+  }
+  kestron::sim::SimDevice& Relay() { return *bus.Device(1, 2); }
+  bool RunJob(kestron::ProgramState& state, uint8_t job) {
+    state.engine.pending_job = job;
+    return kestron::DriveEngine(
+        *engine, clock, [this](int64_t until) { clock.Advance(until - clock.NowMicros()); },
+        [&state] { return state.engine.comm_state == 0 && state.engine.pending_job == 0; }, 60000);
+  }
+};
+
+QImage IconImage(const QIcon& icon) {
+  return icon.pixmap(24, 24).toImage();
+}
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -281,6 +335,204 @@ class MainWindowTest : public QObject {
     f.window->Action("servicemodem")->trigger();
     QVERIFY(!f.window->Action("servicemodem")->isChecked());
     QCOMPARE(f.window->StatusPanel(1), QString());
+  }
+
+  void OneByOneDigitalEventsOpenTheirWindow() {
+    Fixture f;
+    QVERIFY(f.window->Start({"/O:KFP11"}));
+    auto& state = f.program->State();
+    QVERIFY(f.window->Children().DigitalEvents() == nullptr);
+    QVERIFY(!f.window->Action("digesemwm")->isEnabled());
+    MemoryRelay line(*f.program);
+    for (uint8_t i = 1; i <= 2; ++i) {
+      std::vector<uint8_t> event(19, i);
+      event[0] = 0;  // status: fine
+      line.Relay().pending_events.push_back(event);
+    }
+    QVERIFY(line.RunJob(state, 23));
+    QCOMPARE(int(state.events.digital.count), 2);
+    kestron::ui::Tdigesemw* window = f.window->Children().DigitalEvents();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->List()->count() > 0);
+    QVERIFY(window->List()->item(0)->text().endsWith("      Direredi protokoll szerint:"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Digital events [from device]"));
+    QVERIFY(f.window->Action("digesemwm")->isEnabled());
+    QVERIFY(f.window->Action("dclearwm")->isEnabled());
+  }
+
+  void WindowDigitalEventsFollowsTheWindow() {
+    Fixture f;
+    QVERIFY(f.window->Start({"/O:KFP11"}));
+    QVERIFY(!f.window->Action("digesemwm")->isEnabled());
+    f.window->Action("digeslistm")->trigger();
+    QVERIFY(f.window->Children().DigitalEvents() != nullptr);
+    QVERIFY(f.window->Action("digesemwm")->isEnabled());
+    auto* frame =
+        qobject_cast<QMdiSubWindow*>(f.window->Children().DigitalEvents()->parentWidget());
+    frame->close();
+    QTRY_VERIFY(!f.window->Action("digesemwm")->isEnabled());
+    QVERIFY(!f.window->Action("dclearwm")->isEnabled());
+  }
+
+  void LanguageMenuIsARadioGroupWithFlags() {
+    struct Case {
+      unsigned code;
+      const char* select_device;  // the menu item's caption in that language
+    };
+    const Case cases[] = {{1, "Készülék &kiválasztása"}, {2, "&Select device"},
+                          {3, "Gerät &auswählen"},       {4, "&Izbor uređaja"},
+                          {5, "&Seleziona dispositivo"}, {7, "Készülék &kiválasztása"}};
+    for (const Case& c : cases) {
+      Fixture f;
+      f.WriteSettings(
+          QStringLiteral("\"Language\"=dword:%1\n").arg(c.code, 8, 16, QLatin1Char('0')));
+      QVERIFY(f.window->Start({}));
+      const QByteArray what = QByteArray::number(c.code);
+      QCOMPARE(f.window->Action("tipm")->text(), QString::fromUtf8(c.select_device));
+      auto* button = f.window->findChild<QToolButton*>("tblang");
+      QList<QAction*> items = button->menu()->actions();
+      QCOMPARE(items.size(), 5);
+      for (QAction* item : items) {
+        const unsigned code = item->data().toUInt();
+        QVERIFY2(item->isCheckable() && item->actionGroup() && item->actionGroup()->isExclusive(),
+                 what);
+        QVERIFY2(item->isChecked() == (code == c.code), what);
+        QVERIFY2(!item->icon().isNull(), what);
+        QCOMPARE(IconImage(item->icon()), IconImage(kestron::ui::LanguageFlag(code)));
+      }
+      if (c.code <= 5) {
+        QCOMPARE(IconImage(button->icon()), IconImage(kestron::ui::LanguageFlag(c.code)));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+      } else {
+        // No flag for an unknown code: the button names it.
+        QVERIFY(button->icon().isNull());
+        QCOMPARE(button->text(), QStringLiteral("Code: 7"));
+      }
+    }
+    // The five flags differ from one another.
+    for (unsigned a = 1; a <= 5; ++a) {
+      for (unsigned b = a + 1; b <= 5; ++b) {
+        QVERIFY(IconImage(kestron::ui::LanguageFlag(a)) != IconImage(kestron::ui::LanguageFlag(b)));
+      }
+    }
+  }
+
+  void IconOnlyToolButtonsHaveTheirHints() {
+    for (unsigned language = 1; language <= 5; ++language) {
+      Fixture f;
+      f.WriteSettings(QStringLiteral("\"Language\"=dword:0000000%1\n").arg(language));
+      QVERIFY(f.window->Start({}));
+      for (QToolButton* button : f.window->findChild<QToolBar*>()->findChildren<QToolButton*>()) {
+        // The tool bar's own extension button is Qt's.
+        if (button->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (button->toolButtonStyle() != Qt::ToolButtonIconOnly) continue;
+        QVERIFY2(
+            !button->toolTip().isEmpty(),
+            qPrintable(button->objectName() + QStringLiteral(" in language %1").arg(language)));
+      }
+    }
+  }
+
+  void StatusPanelsBeforeADeviceAndAfterAnUnload() {
+    Fixture f;
+    QVERIFY(f.window->Start({}));
+    const QString no_time = QStringLiteral("----.--.--  --:--:--  ");
+    QCOMPARE(f.window->StatusPanel(3), no_time);
+    QVERIFY(f.window->LoadDescription(KESTRON_TEST_DEVICES "/KFP11", false));
+    auto& state = f.program->State();
+    state.maintenance.device_panel = "Device: FEEDER F1";
+    state.time.device_time_text = "2026.12.13  10:11:12";
+    f.program->Ui().Refresh(kestron::WindowId::StatusBar);
+    QCOMPARE(f.window->StatusPanel(0), QStringLiteral("Device: FEEDER F1"));
+    QCOMPARE(f.window->StatusPanel(3), QStringLiteral("2026.12.13  10:11:12"));
+    f.window->UnloadDescription();
+    QCOMPARE(f.window->StatusPanel(0), QStringLiteral("Device: "));
+    QCOMPARE(f.window->StatusPanel(3), no_time);
+  }
+
+  void ConventionalShortcutsOnTheMenuItems() {
+    Fixture f;
+    QVERIFY(f.window->Start({"/O:KFP11"}));
+    const struct {
+      const char* item;
+      QKeySequence key;
+    } cases[] = {
+        {"parOpenm", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"parSavem", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"uplm", QKeySequence(Qt::Key_F5)},
+        {"printm", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"exitm", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"helpContentsm", QKeySequence(Qt::Key_F1)},
+        {"nextwm", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+        {"prevwm", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+    };
+    for (const auto& c : cases) {
+      QVERIFY2(f.window->Action(c.item)->shortcuts().contains(c.key), c.item);
+    }
+    // No key is taken twice by the menu items.
+    QList<QKeySequence> keys;
+    for (QAction* action : f.window->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+      for (const QKeySequence& key : action->shortcuts()) {
+        QVERIFY2(!keys.contains(key), qPrintable(key.toString()));
+        keys << key;
+      }
+    }
+    // Next and previous window go round the child windows.
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QMdiArea* area = f.window->Mdi();
+    QVERIFY(area->subWindowList().size() >= 2);
+    area->setActiveSubWindow(area->subWindowList().front());
+    QMdiSubWindow* first = area->activeSubWindow();
+    f.window->Action("nextwm")->trigger();
+    QVERIFY(area->activeSubWindow() != first);
+    f.window->Action("prevwm")->trigger();
+    QCOMPARE(area->activeSubWindow(), first);
+    // The keys themselves reach the items from inside a child window.
+    QTest::keyClick(first->widget(), Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(area->activeSubWindow() != first);
+    QTest::keyClick(area->activeSubWindow()->widget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area->activeSubWindow(), first);
+  }
+
+  void MainWindowFillsTheWorkAreaMaximised() {
+    Fixture f;
+    QVERIFY(f.window->Start({}));
+    QVERIFY(f.window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(f.window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  }
+
+  void RestoredChildWindowsStayInsideTheWorkArea() {
+    struct Case {
+      const char* what;
+      int top, left, width, height;
+    };
+    const Case cases[] = {
+        {"right of the area", 100, 5000, 600, 400},
+        {"below the area", 4000, 10, 600, 400},
+        {"left of and above it", -900, -700, 600, 400},
+        {"larger than the area", 0, 0, 9000, 9000},
+    };
+    for (const Case& c : cases) {
+      Fixture f;
+      QVERIFY(f.window->Start({}));
+      kestron::WriteWindowPlacement(f.program->Store(), kestron::PlacedWindow::Parameters,
+                                    kestron::WindowState::Normal, c.top, c.left, c.width, c.height);
+      QVERIFY(f.window->LoadDescription(KESTRON_TEST_DEVICES "/KFP11", false));
+      auto* frame = qobject_cast<QMdiSubWindow*>(f.window->Children().Parameters()->parentWidget());
+      const QRect area(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size());
+      QVERIFY2(area.contains(frame->geometry()), c.what);
+      QVERIFY2(frame->width() > 0 && frame->height() > 0, c.what);
+    }
+    // A place inside the area is kept as it was.
+    Fixture f;
+    QVERIFY(f.window->Start({}));
+    kestron::WriteWindowPlacement(f.program->Store(), kestron::PlacedWindow::Parameters,
+                                  kestron::WindowState::Normal, 20, 30, 600, 400);
+    QVERIFY(f.window->LoadDescription(KESTRON_TEST_DEVICES "/KFP11", false));
+    auto* frame = qobject_cast<QMdiSubWindow*>(f.window->Children().Parameters()->parentWidget());
+    QCOMPARE(frame->geometry(), QRect(30, 20, 600, 400));
   }
 
   void ClosingWithModifiedParametersAsksAndNoKeepsTheWindow() {

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "app/ui/desktop_context.h"
-#include "device/ui/devselw.h"
-#include "device/ui/kodform.h"
+#include "device/ui/device_selection_dialog.h"
+#include "device/ui/station_codes_dialog.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 

@@ -1,3 +1,5 @@
+#include "device/ui/parameter_window.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -14,8 +16,7 @@
 #include "app/ui/desktop_context.h"
 #include "app/ui/screen_page.h"
 #include "device/description_loader.h"
-#include "device/ui/parw.h"
-#include "device/ui/szamchgdlg.h"
+#include "device/ui/number_edit_dialog.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 

@@ -1,3 +1,5 @@
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -17,8 +19,8 @@
 #include "app/ui/screen_font.h"
 #include "app/ui/screen_page.h"
 #include "device/description_loader.h"
-#include "events/ui/digesemw.h"
-#include "events/ui/esemw.h"
+#include "events/ui/digital_event_window.h"
+#include "events/ui/event_window.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 
@@ -289,6 +291,39 @@ class EventWindowsTest : public QObject {
     QCOMPARE(lines[5], QStringLiteral(" "));
     QCOMPARE(window.List()->currentRow(), 5);
     QCOMPARE(window.List()->font().family(), kestron::ui::ScreenFont().family());
+  }
+
+  void DigitalLinesShowWholeWithAHorizontalScrollBar() {
+    // The program's own screen font, as the desktop program loads it.
+    QVERIFY(kestron::ui::LoadScreenFont(QStringLiteral(KESTRON_TEST_FONT)));
+    Desk desk;
+    QVERIFY(desk.LoadFeederRelay());
+    Tdigesemw window(desk.ctx);
+    window.resize(Tdigesemw::kWindowWidth, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    desk.ReceiveSnapshots({Snapshot(0, {}), Snapshot(7, {0x01}), Snapshot(9, {0x00})});
+    QListWidget* list = window.List();
+    QVERIFY(QFontInfo(list->font()).fixedPitch());
+    // "time  name padded to 45  ON" is longer than the list is wide.
+    const QFontMetrics metrics(list->font());
+    int longest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+      const QString text = list->item(row)->text();
+      const int width = metrics.horizontalAdvance(text);
+      longest = std::max(longest, width);
+      // Each item is wide enough for its whole text: nothing is cut to "...".
+      QVERIFY2(list->visualItemRect(list->item(row)).width() >= width, qPrintable(text));
+    }
+    QVERIFY(longest > list->viewport()->width());
+    QScrollBar* bar = list->horizontalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    // At the bar's end the state text of the longest line is in view.
+    QListWidgetItem* line = list->item(1);
+    QVERIFY(line->text().endsWith(QStringLiteral("ON")));
+    const QRect shown = list->visualItemRect(line);
+    QVERIFY(shown.left() + metrics.horizontalAdvance(line->text()) <= list->viewport()->width());
   }
 
   void DigitalLinesMixDescriptionAndCatalogueTexts() {

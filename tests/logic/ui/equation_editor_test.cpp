@@ -9,7 +9,7 @@
 
 #include "device/parameter_commands.h"
 #include "logic/equation_code.h"
-#include "logic/ui/egyenlet.h"
+#include "logic/ui/equation_editor.h"
 #include "logic/ui/gate.h"
 #include "support/equation_models.h"
 #include "support/test_desk.h"

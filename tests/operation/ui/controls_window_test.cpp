@@ -1,3 +1,5 @@
+#include "operation/ui/controls_window.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -13,8 +15,7 @@
 #include "app/ui/desktop_context.h"
 #include "link/catalogue.h"
 #include "link/job_slots.h"
-#include "operation/ui/commandw.h"
-#include "operation/ui/contrw.h"
+#include "operation/ui/command_confirmation_dialog.h"
 #include "support/engine_fixture.h"
 
 namespace {

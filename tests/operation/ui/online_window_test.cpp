@@ -1,3 +1,5 @@
+#include "operation/ui/online_window.h"
+
 #include <QLabel>
 #include <QScrollBar>
 #include <QtTest>
@@ -11,7 +13,6 @@
 #include "device/block_lengths.h"
 #include "device/description_loader.h"
 #include "logic/formula_evaluator.h"
-#include "operation/ui/onlinew.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 

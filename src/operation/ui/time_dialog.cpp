@@ -1,4 +1,4 @@
-#include "operation/ui/timew.h"
+#include "operation/ui/time_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,3 +1,5 @@
+#include "operation/ui/time_dialog.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +11,6 @@
 
 #include "app/ui/desktop_context.h"
 #include "operation/time_handling.h"
-#include "operation/ui/timew.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 
@@ -220,4 +221,4 @@ class TimeWindowTest : public QObject {
 };
 
 QTEST_MAIN(TimeWindowTest)
-#include "time_window_test.moc"
+#include "time_dialog_test.moc"

@@ -1,4 +1,4 @@
-#include "device/ui/szamchgdlg.h"
+#include "device/ui/number_edit_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

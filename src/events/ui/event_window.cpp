@@ -1,4 +1,4 @@
-#include "events/ui/esemw.h"
+#include "events/ui/event_window.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

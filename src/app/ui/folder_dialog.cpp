@@ -1,4 +1,4 @@
-#include "app/ui/treeselectw.h"
+#include "app/ui/folder_dialog.h"
 
 #include <QComboBox>
 #include <QDir>

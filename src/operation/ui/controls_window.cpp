@@ -1,4 +1,4 @@
-#include "operation/ui/contrw.h"
+#include "operation/ui/controls_window.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -12,7 +12,7 @@
 #include "app/ui/window_text_apply.h"
 #include "operation/control_issue.h"
 #include "operation/control_layout.h"
-#include "operation/ui/commandw.h"
+#include "operation/ui/command_confirmation_dialog.h"
 
 namespace kestron::ui {
 namespace {

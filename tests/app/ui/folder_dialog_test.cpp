@@ -1,3 +1,5 @@
+#include "app/ui/folder_dialog.h"
+
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <memory>
 
 #include "app/ui/desktop_context.h"
-#include "app/ui/treeselectw.h"
 #include "support/scripted_ui.h"
 #include "support/test_desk.h"
 
@@ -132,4 +133,4 @@ class TreeSelectTest : public QObject {
 };
 
 QTEST_MAIN(TreeSelectTest)
-#include "tree_select_test.moc"
+#include "folder_dialog_test.moc"

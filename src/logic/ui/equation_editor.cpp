@@ -1,4 +1,4 @@
-#include "logic/ui/egyenlet.h"
+#include "logic/ui/equation_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

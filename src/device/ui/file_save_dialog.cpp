@@ -1,4 +1,4 @@
-#include "device/ui/filesavew.h"
+#include "device/ui/file_save_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "operation/ui/commandw.h"
+#include "operation/ui/command_confirmation_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "device/ui/kodform.h"
+#include "device/ui/station_codes_dialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "app/ui/passwf.h"
+#include "app/ui/password_prompt.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "device/ui/fileloadw.h"
+#include "device/ui/file_open_dialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "device/ui/devselw.h"
+#include "device/ui/device_selection_dialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -18,7 +18,7 @@
 #include "app/ui/oem_text.h"
 #include "app/ui/window_text_apply.h"
 #include "device/device_library.h"
-#include "device/ui/kodform.h"
+#include "device/ui/station_codes_dialog.h"
 
 namespace kestron::ui {
 

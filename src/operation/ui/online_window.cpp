@@ -1,4 +1,4 @@
-#include "operation/ui/onlinew.h"
+#include "operation/ui/online_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "device/ui/parw.h"
+#include "device/ui/parameter_window.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -14,7 +14,7 @@
 #include "app/ui/window_text_apply.h"
 #include "device/field_text.h"
 #include "device/parameter_edit.h"
-#include "device/ui/szamchgdlg.h"
+#include "device/ui/number_edit_dialog.h"
 
 namespace kestron::ui {
 namespace {

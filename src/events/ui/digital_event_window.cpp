@@ -1,5 +1,6 @@
-#include "events/ui/digesemw.h"
+#include "events/ui/digital_event_window.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/oem_text.h"
 #include "app/ui/screen_font.h"
@@ -41,7 +43,13 @@ Tdigesemw::Tdigesemw(DesktopContext& context, QWidget* parent)
   setObjectName(QStringLiteral("Tdigesemw"));
   memo_->setObjectName(QStringLiteral("memo"));
   memo_->setFont(ScreenFont());
+  // Lines are longer than the list is wide: they show whole, in one row
+  // each, and the horizontal scroll bar reaches their ends.
   memo_->setUniformItemSizes(true);
+  memo_->setWordWrap(false);
+  memo_->setTextElideMode(Qt::ElideNone);
+  memo_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   memo_->setFixedWidth(kListWidth);
   QPalette palette = memo_->palette();
   palette.setColor(QPalette::Base, kListBack);
@@ -88,9 +96,20 @@ void Tdigesemw::Redraw() {
   ApplyTexts();
   memo_->setUpdatesEnabled(false);
   memo_->clear();
+  // Every item is as wide as the longest line, so the uniform item size
+  // the list measures once fits them all.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(table.lines.size()));
+  int widest = 0;
+  const QFontMetrics metrics(memo_->font());
   for (const auto& line : table.lines) {
-    auto* item = new QListWidgetItem(LineText(line), memo_);
-    item->setSizeHint(QSize(kListWidth, kCellHeight));
+    texts << LineText(line);
+    widest = std::max(widest, metrics.horizontalAdvance(texts.back()));
+  }
+  const QSize item_size(widest + kCellWidth, kCellHeight);
+  for (const QString& text : texts) {
+    auto* item = new QListWidgetItem(text, memo_);
+    item->setSizeHint(item_size);
   }
   memo_->setUpdatesEnabled(true);
   if (memo_->count() > 0) {
