@@ -15,7 +15,9 @@ struct FaultKind {
   double ia, ib, ic;  // phase currents, x full load
   double io;          // earth current, x In
   int64_t duration_ms;
-  int64_t reactance;  // 0.01 ohm primary
+  // 0.01 ohm primary: on the factory line data (10 km at 0.30 ohm/km) the
+  // faults lie at 62 %, 85 % and 14 % of the line.
+  int64_t reactance;
   int64_t shot;       // auto-reclose shot started
   int64_t thermal;    // %
   // Bit variables set, by the names of both sample relays separated by
@@ -25,14 +27,14 @@ struct FaultKind {
 
 constexpr FaultKind kKinds[] = {
     // A two-phase fault cleared by I>> (a short circuit for a motor).
-    {1, 8.2, 7.9, 1.05, 0.04, 85, 412, 1, 64, "EvStL1 EvStL2 EvTrI2 EvARStart EvScTrip"},
+    {1, 8.2, 7.9, 1.05, 0.04, 85, 186, 1, 64, "EvStL1 EvStL2 EvTrI2 EvARStart EvScTrip"},
     // An earth fault on L3 cleared by Io> (an unbalance trip for a motor).
-    {2, 0.98, 1.02, 3.1, 1.45, 540, 655, 1, 58, "EvStL3 EvStN EvTrIo1 EvARStart EvUnbTrip"},
+    {2, 0.98, 1.02, 3.1, 1.45, 540, 255, 1, 58, "EvStL3 EvStN EvTrIo1 EvARStart EvUnbTrip"},
     // A long overload: thermal trip.
     {3, 1.28, 1.31, 1.26, 0.02, 42000, 0, 0, 100, "EvThTrip"},
     // A three-phase fault cleared by I>>> after a breaker failure re-trip
     // (a stalled rotor for a motor).
-    {4, 5.2, 5.1, 5.3, 0.06, 160, 118, 0, 71, "EvStL1 EvStL2 EvStL3 EvTrI3 EvCBF EvStall"},
+    {4, 5.2, 5.1, 5.3, 0.06, 160, 42, 0, 71, "EvStL1 EvStL2 EvStL3 EvTrI3 EvCBF EvStall"},
 };
 
 bool Has(std::string_view names, std::string_view name) {
