@@ -227,6 +227,18 @@ enum class Msg : uint16_t {
   FileDateAndSize,
   UploadDate,
   UploaderComputerName,
+  DebuggerSetupFailed,
+  DebuggerCharError,
+  DebuggerChecksumError,
+  SymbolTableNotFound,
+  MapSymbolsCut,
+  NotValidInteger,
+  MapFileUnreadable,
+  ArchiveDamaged,
+  ArchiveMemberMissing,
+  FileWriteFailed,
+  DeviceFileNameRefused,
+  LogSaveFailed,
   Count_
 };
 

@@ -22,6 +22,7 @@ class Tesemw;
 class Tdigesemw;
 class Tcontrw;
 class Ttimew;
+class Tprotow;
 
 class MainWindows {
  public:
@@ -55,6 +56,10 @@ class MainWindows {
   void OpenEvaluatedEvents();
   void CloseEvaluatedEvents();
 
+  // The protocol monitor: opened and closed by the "Protocol debug" item.
+  void SetProtocolMonitor(bool open);
+  Tprotow* ProtocolMonitor() const;
+
  private:
   // Puts a window into the multiple-document area where the store says it
   // was, and stores its place when it closes.
@@ -69,6 +74,7 @@ class MainWindows {
   QPointer<Tesemw> esemw_;
   QPointer<Tdigesemw> digesemw_;
   QPointer<Tcontrw> contrw_;
+  QPointer<Tprotow> protow_;
   Ttimew* time_dialog_ = nullptr;
   std::array<int, 2>
       hub_tokens_{};  // the event windows' creators on the hub  // while the time dialog is open
