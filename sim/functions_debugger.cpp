@@ -14,7 +14,12 @@ constexpr uint8_t kPollByte = 0x50;
 std::optional<std::vector<uint8_t>> PollByte(SimContext& c, const std::vector<uint8_t>& frame) {
   if (frame.empty()) return std::nullopt;
   SimDevice& device = c.device;
-  if (frame[0] != kPollByte || !device.debug_window) return std::vector<uint8_t>{};
+  if (frame[0] != kPollByte || !device.debug_window) {
+    // Not a poll: on a line without BREAKs this is the program's next
+    // request, which the bus takes as such once its four bytes are in.
+    if (frame.size() <= 4) return std::nullopt;
+    return std::vector<uint8_t>{};
+  }
   c.bus.ExpectDataFrame(PollByte);
   const int silence_after = c.faults_apply ? c.faults.debug_readings_before_silence : -1;
   if (silence_after >= 0 && device.debug_readings >= static_cast<uint32_t>(silence_after)) {

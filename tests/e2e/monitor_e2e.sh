@@ -10,11 +10,11 @@ source "$(dirname "$0")/lib.sh"
 
 relay=(--relay "1:2:FEEDER PROTECTION F2:KFP11")
 start_sim line "${relay[@]}" || exit 1
-start_sim exact "${relay[@]}" --docs-size 192000 || exit 1
-start_sim damaged "${relay[@]}" --docs-damaged || exit 1
-start_sim unsafe "${relay[@]}" --docs-unsafe || exit 1
-start_sim empty "${relay[@]}" --docs-length 192001 || exit 1
-start_sim silent "${relay[@]}" --debug-silent-after 2 || exit 1
+start_sim line_exact "${relay[@]}" --docs-size 192000 || exit 1
+start_sim line_damaged "${relay[@]}" --docs-damaged || exit 1
+start_sim line_unsafe "${relay[@]}" --docs-unsafe || exit 1
+start_sim line_empty "${relay[@]}" --docs-length 192001 || exit 1
+start_sim line_silent "${relay[@]}" --debug-silent-after 2 || exit 1
 # Two extra silent ticks keep a busy test machine from cutting answers short.
 k() {  # k LINE ARGS...
   local line=$1
@@ -23,7 +23,8 @@ k() {  # k LINE ARGS...
     >"$work/out" 2>"$work/err"
 }
 
-k line monitor identify && grep -q "^> Check device" "$work/err" && grep -q "^< " "$work/err"
+k line monitor identify && grep -q "^> Port : " "$work/err" &&
+  grep -q "^< Checksum OK (Comp.level:1)" "$work/err"
 check "monitor prints the monitor lines of another command" $?
 
 k line peek '$8000' --word --count 2 --every 100 --times 3 &&
@@ -37,10 +38,10 @@ check "peek finds a symbol in the map file" $?
 k line peek '$1A2B3'; [[ $? -eq 2 ]]
 check "peek refuses an address above \$FFFF" $?
 
-k silent peek '$8000' --every 100 --times 5; [[ $? -eq 1 ]] &&
+k line_silent peek '$8000' --every 100 --times 5; [[ $? -eq 1 ]] &&
   grep -q "(char). Debug process terminated." "$work/err"
 check "a relay that stops answering ends the debugger with its message" $?
-k silent identify && grep -q "^name: FEEDER PROTECTION F2" "$work/out"
+k line_silent identify && grep -q "^name: FEEDER PROTECTION F2" "$work/out"
 check "and the relay is reachable again afterwards" $?
 
 k line docs list && grep -q "^README.TXT  *Read me first" "$work/out" &&
@@ -56,21 +57,21 @@ check "docs get extracts the named files" $?
 k line docs get README.TXT -C "$work/docs"; [[ $? -eq 1 ]] && grep -q "alredy exists" "$work/err"
 check "an existing file is not overwritten without --yes" $?
 
-mkdir -p "$work/exact"
-k exact docs get -C "$work/exact" && [[ $(ls "$work/exact" | wc -l) -eq 3 ]]
-check "an archive of exactly 192 000 bytes is downloaded" $?
+# (Downloading all of it takes minutes at 9600 baud: the unit tests do that.)
+k line_exact docs list && grep -qx "archive: 192000 bytes" "$work/out"
+check "an archive of exactly 192 000 bytes is listed" $?
 
 mkdir -p "$work/damaged"
-k damaged docs get -C "$work/damaged"; [[ $? -eq 1 ]] && grep -q "is damaged" "$work/err" &&
+k line_damaged docs get -C "$work/damaged"; [[ $? -eq 1 ]] && grep -q "is damaged" "$work/err" &&
   [[ -z $(ls -A "$work/damaged") ]]
 check "a damaged archive is reported and leaves no file" $?
 
 mkdir -p "$work/unsafe/in"
-k unsafe docs get -C "$work/unsafe/in"; [[ $? -eq 1 ]] && grep -q "cannot be used: ../OUTSIDE.TXT" "$work/err" &&
+k line_unsafe docs get -C "$work/unsafe/in"; [[ $? -eq 1 ]] && grep -q "cannot be used: ../OUTSIDE.TXT" "$work/err" &&
   [[ ! -e "$work/unsafe/OUTSIDE.TXT" ]] && [[ -z $(ls -A "$work/unsafe/in") ]]
 check "a name leading out of the folder is refused" $?
 
-k empty docs list; [[ $? -eq 1 ]] && grep -q "There are no files in the device." "$work/err"
+k line_empty docs list; [[ $? -eq 1 ]] && grep -q "There are no files in the device." "$work/err"
 check "an archive length above 192 000 means no files" $?
 
 finish

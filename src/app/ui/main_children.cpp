@@ -121,19 +121,18 @@ void MainWindows::SetProtocolMonitor(bool open) {
     state.log.counters = {};
     protow_->RefreshCounters();
     window->show();
-    // Closed by its own frame: the item and the flag follow.
-    QObject::connect(protow_, &QObject::destroyed, &main_, [this, item] {
+    // Closed by its own frame or by the item: the item and the flag follow.
+    QObject::connect(protow_, &Tprotow::Closed, &main_, [this, item] {
+      protow_ = nullptr;
       ctx_.state.log.SetEnabled(false);
       item->setChecked(false);
       UpdateMenus();
     });
   } else if (!open && protow_) {
-    protow_->LeaveDebugger();
     if (auto* window = qobject_cast<QMdiSubWindow*>(protow_->parentWidget())) {
       window->close();
       delete window;
     }
-    state.log.SetEnabled(false);
   }
   item->setChecked(protow_ != nullptr);
   UpdateMenus();

@@ -3,6 +3,7 @@
 
 #include "monitor/ui/protow.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -50,7 +51,14 @@ Tprotow::Tprotow(DesktopContext& ctx, ProtocolMonitorHooks hooks, QWidget* paren
 }
 
 Tprotow::~Tprotow() {
+  // The main window may be going too: only the line is given back here.
+  StopQuerying();
+}
+
+void Tprotow::closeEvent(QCloseEvent* event) {
   LeaveDebugger();
+  QWidget::closeEvent(event);
+  emit Closed();
 }
 
 QString Tprotow::Text(const char* control, const QString& fallback) const {

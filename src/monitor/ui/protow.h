@@ -88,6 +88,13 @@ class Tprotow : public QWidget {
   QPushButton* RestartButton() const { return restart_; }
   QPushButton* UploadButton() const { return upload_; }
 
+ signals:
+  // The window is closing (by its frame or the menu item).
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   QWidget* BuildProtocolPage();
   QWidget* BuildDebuggerPage();
@@ -99,6 +106,8 @@ class Tprotow : public QWidget {
   void QueryToggled(bool on);
   void StartQuerying();
   void StopQuerying();
+  // Stops, unchecks "Start querying", clears the result, shows the boxes.
+  void EndQuerying();
   void ShowQueryControls(bool shown);
   void AskMapFile();
   void AskSaveLog();

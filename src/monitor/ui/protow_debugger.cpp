@@ -112,13 +112,7 @@ void Tprotow::EnterDebugger() {
 void Tprotow::LeaveDebugger() {
   if (page_ != kDebuggerPage) return;
   page_ = kProtocolPage;
-  StopQuerying();
-  result_->clear();
-  {
-    const QSignalBlocker block(query_);
-    query_->setChecked(false);
-  }
-  ShowQueryControls(true);
+  EndQuerying();
   if (hooks_.cyclic_timer) hooks_.cyclic_timer(true);
 }
 
@@ -132,23 +126,27 @@ void Tprotow::QueryToggled(bool on) {
   if (on) {
     StartQuerying();
   } else {
-    StopQuerying();
-    result_->clear();
-    ShowQueryControls(true);
+    EndQuerying();
   }
 }
 
-void Tprotow::StartQuerying() {
-  const auto uncheck = [this] {
+void Tprotow::EndQuerying() {
+  StopQuerying();
+  {
     const QSignalBlocker block(query_);
     query_->setChecked(false);
-  };
+  }
+  result_->clear();
+  ShowQueryControls(true);
+}
+
+void Tprotow::StartQuerying() {
   TCommThread* engine = hooks_.engine ? hooks_.engine() : nullptr;
   const std::string address_text = ToOem(address_->text());
   const auto address = ParseDebuggerNumber(address_text);
   const auto count = ParseDebuggerNumber(ToOem(count_->currentText()));
   if (!address || *address > 0xFFFF || !count || !IsDebugItemCount(*count) || engine == nullptr) {
-    uncheck();
+    EndQuerying();
     if (engine != nullptr) {
       ctx_.ui.Message("'" + address_text + "'" + std::string(ctx_.Text(Msg::NotValidInteger)),
                       MsgKind::Error, MsgButtons::Ok);
@@ -161,9 +159,7 @@ void Tprotow::StartQuerying() {
   const DebugRequest request{static_cast<uint16_t>(*address), static_cast<uint8_t>(*count),
                              word_->isChecked()};
   if (!debugger_->Start(request)) {
-    debugger_.reset();
-    uncheck();
-    ShowQueryControls(true);
+    EndQuerying();  // the failure's message was shown
     return;
   }
   debugger_timer_.start();
@@ -180,16 +176,13 @@ void Tprotow::DebuggerTick() {
   // The engine may have gone (communication paused): nothing to ask then.
   TCommThread* engine = hooks_.engine ? hooks_.engine() : nullptr;
   if (!debugger_ || engine == nullptr || engine != debugger_engine_) {
-    StopQuerying();
-    const QSignalBlocker block(query_);
-    query_->setChecked(false);
+    EndQuerying();
     return;
   }
   const auto lines = debugger_->Poll();
   if (!lines) {
-    StopQuerying();
-    const QSignalBlocker block(query_);
-    query_->setChecked(false);
+    EndQuerying();  // the failure's message was shown
+    RefreshCounters();
     return;
   }
   QStringList text;

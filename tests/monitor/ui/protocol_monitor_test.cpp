@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,7 +124,7 @@ class ProtocolMonitorTest : public QObject {
     QFile capture(dir.filePath("capture.txt"));
     QVERIFY(capture.open(QIODevice::ReadOnly));
     QVERIFY(capture.readAll().contains("\nO "));
-    QVERIFY(!d.window->SaveLogTo(dir.filePath("no/such/folder/log.txt")));
+    QVERIFY(!d.window->SaveLogTo(dir.filePath("log.txt") + QStringLiteral("/below-a-file.txt")));
     QVERIFY(d.ui.Texts().back().starts_with("Unable to save the file "));
 
     // More than 1000 lines: the log starts again, and so does the window.
