@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -109,6 +110,14 @@ ArchiveOutcome WriteArchiveFiles(const std::string& folder, const std::vector<Ar
     if (!WriteFileAtomically(*path, file.content)) {
       return {ArchiveFault::kWriteFailed, *path, ""};
     }
+    // The temporary file was private; a document is for everyone to read.
+    std::error_code ignored;
+    std::filesystem::permissions(*path,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read,
+                                 ignored);
   }
   return {};
 }

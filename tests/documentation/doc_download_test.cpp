@@ -92,6 +92,8 @@ TEST_F(DocDownloadTest, ListsAndExtractsTheCheckedFiles) {
   EXPECT_EQ(TargetFiles(), (std::vector<std::string>{"README.TXT", "SETTINGS.CSV"}));
   EXPECT_EQ(FileText(target / "README.TXT"), Content("README.TXT"));
   EXPECT_EQ(FileText(target / "SETTINGS.CSV"), Content("SETTINGS.CSV"));
+  EXPECT_EQ(fs::status(target / "README.TXT").permissions() & fs::perms::others_read,
+            fs::perms::others_read);
   EXPECT_EQ(progress_done, listing.archive_length);
   EXPECT_EQ(progress_total, listing.archive_length);
 
