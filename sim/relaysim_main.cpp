@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "sim/document_archive.h"
 #include "sim/pty_line.h"
 #include "sim/relay_description.h"
 #include "sim/relay_parameters.h"
@@ -57,6 +58,14 @@ constexpr const char* kUsage =
     "  --local-param       a download's echo says the relay is set by hand\n"
     "  --wrong-echo        a download's echo comes back with one byte changed\n"
     "  --evaluation-local  the evaluation command gets 0x0F (set by hand)\n"
+    "  --docs-size N       pad the relays' documentation archive to exactly N bytes\n"
+    "  --docs-length N     state N as the archive length (0 or above 192000: no files)\n"
+    "  --docs-damaged      one member of the archive fails its checksum\n"
+    "  --docs-unsafe       a directory entry named \"../OUTSIDE.TXT\"\n"
+    "  --no-docs           no documentation in the relays\n"
+    "  --debug-bad-checksum  debugger readings carry a wrong check byte\n"
+    "  --debug-short       debugger readings lack their last byte\n"
+    "  --debug-silent-after N  the debugger stops answering after N readings\n"
     "  --quiet             do not list the relays on stderr\n";
 
 struct Options {
@@ -69,6 +78,7 @@ struct Options {
   std::string devices = kestron::DefaultDeviceLibrary();
   int sets = 1;
   std::optional<int> event_every_s;  // unset: by whether the demo relays run
+  kestron::sim::SimDocumentation docs;
   bool quiet = false;
   bool help = false;
 };
@@ -106,7 +116,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
   const std::set<std::string_view> with_value = {"--relay",        "--turnaround-ms", "--slow",
                                                  "--fault-device", "--link",          "--devices",
-                                                 "--sets",         "--event-every"};
+                                                 "--sets",         "--event-every",
+                                                 "--docs-size",    "--docs-length",
+                                                 "--debug-silent-after"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -174,6 +186,28 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         return std::nullopt;
       }
       options.event_every_s = number;
+    } else if (name == "--docs-size" || name == "--docs-length") {
+      if (!ParseInt(*value, 0, 16777215, number)) {
+        *error = std::string(name) + " wants 0..16777215";
+        return std::nullopt;
+      }
+      (name == "--docs-size" ? options.docs.archive_size : options.docs.length_field) =
+          static_cast<uint32_t>(number);
+    } else if (name == "--docs-damaged") {
+      options.docs.damaged = true;
+    } else if (name == "--docs-unsafe") {
+      options.docs.unsafe_name = true;
+    } else if (name == "--no-docs") {
+      options.docs.present = false;
+    } else if (name == "--debug-bad-checksum") {
+      options.faults.debug_bad_checksum = true;
+    } else if (name == "--debug-short") {
+      options.faults.debug_short = true;
+    } else if (name == "--debug-silent-after") {
+      if (!ParseInt(*value, 0, 1000000, options.faults.debug_readings_before_silence)) {
+        *error = "--debug-silent-after wants 0..1000000";
+        return std::nullopt;
+      }
     } else if (name == "--local-param") {
       options.faults.local_param_echo = true;
     } else if (name == "--wrong-echo") {
@@ -273,6 +307,10 @@ int main(int argc, char** argv) {
     kestron::sim::SimDevice& added = *bus.Device(station, device);
     kestron::sim::SetUpFromDescription(added, std::move(description));
     added.event_period_us = event_period_us;
+    if (!kestron::sim::InstallDocumentation(added, options->docs)) {
+      std::fprintf(stderr, "relaysim: cannot make a documentation archive of that size\n");
+      return 2;
+    }
   }
   bus.faults = options->faults;
   bus.loop_echo = options->loop;

@@ -5,6 +5,7 @@
 
 #include "link/baud.h"
 #include "link/frame.h"
+#include "sim/document_archive.h"
 #include "sim/live_events.h"
 
 namespace kestron::sim {
@@ -53,6 +54,7 @@ SimBus::SimBus() {
   RegisterEventAndControlFunctions(*this);
   RegisterEventBlockFunctions(*this);
   RegisterOnlineFunctions(*this);
+  RegisterDebuggerFunctions(*this);
 }
 
 void SimBus::AddRelay(SimRelayConfig relay) {
@@ -75,6 +77,8 @@ void SimBus::AddRelay(SimRelayConfig relay) {
     std::copy(field.begin(), field.end(), page.begin() + static_cast<long>(at));
     at += width;
   }
+  // Every relay carries a few documents in its memory.
+  InstallDocumentation(device, SimDocumentation{});
   configs_.push_back(std::move(relay));
   devices_.push_back(std::move(device));
 }

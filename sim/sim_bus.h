@@ -41,6 +41,11 @@ struct SimFaults {
   // 0x00 taken, another value refused (the relay keeps what it had), -1 no
   // answer.
   int frame_ack = 0x00;
+  // Debugger readings: a wrong check byte, one byte short, or silence once
+  // this many readings were given (-1: never).
+  bool debug_bad_checksum = false;
+  bool debug_short = false;
+  int debug_readings_before_silence = -1;
 };
 
 // What the line sends back after some bytes from the program.
@@ -151,5 +156,6 @@ void RegisterMaintenanceFunctions(SimBus& bus);
 void RegisterEventAndControlFunctions(SimBus& bus);
 void RegisterEventBlockFunctions(SimBus& bus);
 void RegisterOnlineFunctions(SimBus& bus);
+void RegisterDebuggerFunctions(SimBus& bus);
 
 }  // namespace kestron::sim

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ struct SimDevice {
   // forbidden). A relay with a description knows only its controls' codes and
   // answers others 0xFF (unknown); one without knows every code.
   uint8_t control_verdict = 0x01;
+
+  // The debugger's memory window (function 80 and its set-up message) and
+  // the readings given since; the firmware's variables live in page 0.
+  struct DebugWindow {
+    uint16_t address = 0;
+    uint8_t count = 0;
+    bool words = false;
+  };
+  std::optional<DebugWindow> debug_window;
+  uint32_t debug_readings = 0;
 
   // Memory the program reads in blocks: page -> 64 KiB image (created on demand).
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> memory;

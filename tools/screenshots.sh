@@ -13,6 +13,7 @@ start_relay --demo --quiet --sets 4
 write_settings "\"Param Directory\"=\"$work\"" "\"Event Directory\"=\"$work\"" \
   "\"Language\"=dword:0000000${KESTRON_LANGUAGE:-2}"
 program=$(realpath "$build/src/kestronw")
-(cd "$work" && KESTRON_TOUR_DIR="$out" \
+map="$PWD/sim/relaysim.map"
+(cd "$work" && KESTRON_TOUR_DIR="$out" KESTRON_TOUR_MAP="$map" \
   xvfb-run -a -s "-screen 0 1280x900x24" "$program" /P:1 /S:1 /D:1 2>/dev/null)
 ls "$out"

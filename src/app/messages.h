@@ -232,6 +232,18 @@ enum class Msg : uint16_t {
   SettingsFileUnreadable,
   SettingsFileKeptAs,
   SettingsFileNotSaved,
+  DebuggerSetupFailed,
+  DebuggerCharError,
+  DebuggerChecksumError,
+  SymbolTableNotFound,
+  MapSymbolsCut,
+  NotValidInteger,
+  MapFileUnreadable,
+  ArchiveDamaged,
+  ArchiveMemberMissing,
+  FileWriteFailed,
+  DeviceFileNameRefused,
+  LogSaveFailed,
   Count_
 };
 

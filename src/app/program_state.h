@@ -77,6 +77,9 @@ struct Identification {
 struct MenuState {
   bool download_enabled = true;
   bool comm_params_dialog_open = false;
+  // The main window is to pause communication (close the port) at its next
+  // look at the menus.
+  bool pause_communication_requested = false;
 };
 
 // Where the values of the parameter window came from.

@@ -2,6 +2,7 @@
 // the block is stored, a changed pointer repeats the request, a "new events"
 // answer is acknowledged with one byte 0x00, and the windows are refreshed.
 
+#include <array>
 #include <string>
 
 #include "device/device_type.h"
@@ -20,9 +21,8 @@ inline constexpr uint8_t kJobNewEvaluated = 18;
 
 void Acknowledge(TCommThread& engine) {
   auto& state = engine.State();
-  const uint8_t ack = 0x00;
-  engine.Port().Write(&ack, 1);
-  ++state.log.counters.bytes_sent;
+  const std::array<uint8_t, 1> ack{0x00};
+  engine.WriteCounted(ack);
   state.log.Add("> Sending acknowledgement: #00");
 }
 

@@ -246,8 +246,15 @@ void OnRestart(AnswerContext& c) {
   Show(c.engine, Msg::RestartSuccessful, MsgKind::Information);
 }
 
+// The device now waits for its uploader: the port is closed for it when
+// the protocol monitor asks so.
 void OnUploadMode(AnswerContext& c) {
   Show(c.engine, Msg::UploadModeEntered, MsgKind::Information);
+  auto& state = c.engine.State();
+  if (state.maintenance.close_port_after_upload) {
+    state.menus.pause_communication_requested = true;
+    c.engine.Ui().Refresh(WindowId::Main);
+  }
 }
 
 }  // namespace

@@ -67,12 +67,19 @@ std::vector<uint8_t> TryBlock(TCommThread& engine, uint16_t page, uint16_t addre
 
 }  // namespace
 
-bool TakeOverPort(TCommThread& engine) {
+bool WaitForEngineIdle(TCommThread& engine) {
   auto& e = engine.State().engine;
   while (e.pending_job != 0 || e.comm_state != 0) {
+    if (!engine.TimerRunning() || !engine.PortOpen()) return false;
     engine.Ui().Wait(50);
     engine.Tick();
   }
+  return true;
+}
+
+bool TakeOverPort(TCommThread& engine) {
+  auto& e = engine.State().engine;
+  if (!WaitForEngineIdle(engine)) return false;
   e.comm_state = job::kDeviceFiles;
   while (e.comm_state != job::kDocumentationReader && e.comm_state != 0) {
     engine.Ui().Wait(engine.IntervalMs());

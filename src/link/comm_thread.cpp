@@ -116,7 +116,11 @@ void TCommThread::SendStep() {
       if (!server) {
         port_.PurgeIn();
         const int written = port_.Write(e.tx_frame.data(), static_cast<int>(e.tx_frame.size()));
-        if (written > 0) state_.log.counters.bytes_sent += static_cast<uint32_t>(written);
+        if (written > 0) {
+          state_.log.counters.bytes_sent += static_cast<uint32_t>(written);
+          state_.log.Capture(true, std::span<const uint8_t>(e.tx_frame.data(),
+                                                            static_cast<size_t>(written)));
+        }
       }
       e.send_phase = 4;
       break;
@@ -128,7 +132,10 @@ void TCommThread::SendStep() {
 
 void TCommThread::WriteCounted(std::span<const uint8_t> bytes) {
   const int written = port_.Write(bytes.data(), static_cast<int>(bytes.size()));
-  if (written > 0) state_.log.counters.bytes_sent += static_cast<uint32_t>(written);
+  if (written > 0) {
+    state_.log.counters.bytes_sent += static_cast<uint32_t>(written);
+    state_.log.Capture(true, bytes.first(static_cast<size_t>(written)));
+  }
 }
 
 void TCommThread::ResetReceive(uint16_t tick_limit) {
@@ -151,6 +158,7 @@ void TCommThread::SerComRxChar(int count) {
   const int got = port_.Read(read_buffer_.data(), wanted);
   if (got <= 0) return;
   state_.log.counters.bytes_received += static_cast<uint32_t>(got);
+  state_.log.Capture(false, std::span<const uint8_t>(read_buffer_.data(), static_cast<size_t>(got)));
   auto& e = state_.engine;
   if (e.rx_count + static_cast<size_t>(got) > kRxOverflowLimit) {
     e.rx_count = 0;

@@ -12,6 +12,10 @@ namespace kestron {
 
 class TCommThread;
 
+// Waits (processing messages, ticking the engine) until the engine is idle
+// with nothing pending. False when the engine stopped or lost its port first.
+bool WaitForEngineIdle(TCommThread& engine);
+
 // Waits (processing messages) until the engine is idle, then asks for the
 // port with function 83. True when the engine handed it over (job 45).
 bool TakeOverPort(TCommThread& engine);

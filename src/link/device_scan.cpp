@@ -15,7 +15,10 @@ IdentificationAnswer TCommThread::ReadIdentification(uint8_t expected_device) {
   const int waiting = port_.InQueCount();
   if (waiting > 0) {
     got = port_.Read(answer.data(), std::min<int>(waiting, static_cast<int>(answer.size())));
-    if (got > 0) state_.log.counters.bytes_received += static_cast<uint32_t>(got);
+    if (got > 0) {
+      state_.log.counters.bytes_received += static_cast<uint32_t>(got);
+      state_.log.Capture(false, std::span<const uint8_t>(answer.data(), static_cast<size_t>(got)));
+    }
   }
   return ValidateIdentification(
       std::span<const uint8_t>(answer.data(), static_cast<size_t>(std::max(got, 0))),

@@ -33,6 +33,10 @@ struct MaintenanceState {
   uint32_t comm_text_updates = 0;
   std::vector<uint8_t> comm_text_to_send;
 
+  // The protocol monitor's "Close com port after execute": after the device
+  // entered the software upload mode, communication is paused.
+  bool close_port_after_upload = true;
+
   // The device password gate: given once per run; the service mode lifts it.
   bool password_given = false;
   bool service_mode = false;

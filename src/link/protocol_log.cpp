@@ -1,11 +1,28 @@
 #include "link/protocol_log.h"
 
+#include <chrono>
+
 namespace kestron {
+
+void ProtocolLog::Capture(bool sent, std::span<const uint8_t> bytes) {
+  if (!enabled_ || bytes.empty()) return;
+  const int64_t now = wall_clock ? wall_clock()
+                                 : std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
+  captured_.push_back({now, sent, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  captured_bytes_ += bytes.size();
+  while (captured_bytes_ > kMaxCapturedBytes && !captured_.empty()) {
+    captured_bytes_ -= captured_.front().bytes.size();
+    captured_.pop_front();
+  }
+}
 
 void ProtocolLog::Add(std::string line) {
   if (!enabled_) return;
   if (lines_.size() >= kMaxLines) lines_.clear();
   lines_.push_back(std::move(line));
+  ++added_;
   if (listener) listener(lines_.back());
 }
 

@@ -3,6 +3,7 @@
 // while the monitor is on) and the four link counters (always kept).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace kestron {
+
+// Bytes that crossed the line in one go, for a capture file.
+struct CapturedBytes {
+  int64_t unix_micros = 0;  // wall-clock time of the read or write
+  bool sent = false;        // written by the program (else received)
+  std::vector<uint8_t> bytes;
+};
 
 struct LinkCounters {
   uint32_t bytes_received = 0;
@@ -34,6 +42,21 @@ class ProtocolLog {
   void Clear() { lines_.clear(); }
 
   const std::vector<std::string>& Lines() const { return lines_; }
+  // Lines kept since the start, cleared ones included: a window that shows
+  // the log sees from it what is new.
+  uint64_t Added() const { return added_; }
+
+  // Keeps the bytes of one read or write while the monitor is on. The
+  // oldest go once more than kMaxCapturedBytes are held.
+  static constexpr size_t kMaxCapturedBytes = size_t{1} << 20;
+  void Capture(bool sent, std::span<const uint8_t> bytes);
+  void ClearCapture() {
+    captured_.clear();
+    captured_bytes_ = 0;
+  }
+  const std::deque<CapturedBytes>& Captured() const { return captured_; }
+  // Microseconds since 1970 for the capture's time stamps (tests fix it).
+  std::function<int64_t()> wall_clock;
 
   LinkCounters counters;
 
@@ -43,6 +66,9 @@ class ProtocolLog {
  private:
   bool enabled_ = false;
   std::vector<std::string> lines_;
+  uint64_t added_ = 0;
+  std::deque<CapturedBytes> captured_;
+  size_t captured_bytes_ = 0;
 };
 
 // The monitor's hex dump lines: each starts with the prefix and takes " #HH"

@@ -258,6 +258,18 @@ const char* const kExpected[] = {
     "The settings file cannot be read: ",
     "The file was kept under this name and the program starts with its default settings: ",
     "The file could not be set aside, so the settings will not be saved this time.",
+    "Unable to set up the debugger function.",
+    "A communication error occured while debugging (char). Debug process terminated.",
+    "A communication error occured while debugging (csum). Debug process terminated.",
+    "Symbol table not found in file ",
+    "Only the first 501 symbols of the map file are listed.",
+    " is not a valid integer value.",
+    "Unable to read the file ",
+    "The archive downloaded from the device is damaged: ",
+    "The file is missing from the device's archive: ",
+    "Unable to write the file ",
+    "The device's file name cannot be used: ",
+    "Unable to save the file ",
 };
 static_assert(std::size(kExpected) == kMessageCount);
 

@@ -12,6 +12,7 @@
 #include "kestronctl/device_command.h"
 #include "kestronctl/live_command.h"
 #include "kestronctl/equations_command.h"
+#include "kestronctl/monitor_commands.h"
 #include "kestronctl/params_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
@@ -46,6 +47,12 @@ commands:
   time get                              the device's clock
   time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
                                         --all sets every device of the line at once
+  monitor COMMAND ...                   run COMMAND and print the protocol monitor's lines live
+  peek ADDRESS|SYMBOL [--count N] [--word] [--map FILE] [--every MS] [--times N]
+                                        watch device memory with the debugger ($hex or decimal;
+                                        a symbol of the map file); N is 1, 2, 4, 8 or 16
+  docs list                             the documentation files stored in the device
+  docs get [NAMES...] -C FOLDER         extract them (all without names) into FOLDER
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -85,6 +92,12 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") return Usage("");
+  // "monitor COMMAND ...": the command with the monitor's lines printed.
+  if (args[0] == "monitor") {
+    args.erase(args.begin());
+    if (args.empty() || args[0] == "monitor") return Usage("monitor needs a command to run");
+    args.push_back("-v");
+  }
   const std::string command = args[0];
   if (command == "desc") return kestron::ctl::RunDesc({args.begin() + 1, args.end()});
   if (command == "settings") {
@@ -115,7 +128,8 @@ int main(int argc, char** argv) {
   } else if (command == "equations") {
     if (args.size() < 2 || args[1] != "show") return Usage("equations needs show");
     first_option = 2;
-  } else if (command != "scan" && command != "identify" && !device_command && !live_command) {
+  } else if (command != "scan" && command != "identify" && command != "peek" &&
+             command != "docs" && !device_command && !live_command) {
     return Usage("unknown command: " + command);
   }
   {
@@ -138,7 +152,15 @@ int main(int argc, char** argv) {
     options.port_map.MergeFrom(*map);
   }
 
+  kestron::ctl::MonitorOptions monitor;
   for (size_t i = first_option; i < args.size(); ++i) {
+    if (command == "peek" || command == "docs") {
+      std::string problem;
+      if (kestron::ctl::TakeMonitorOption(command, args, i, monitor, problem)) {
+        if (!problem.empty()) return Usage(problem);
+        continue;
+      }
+    }
     const std::string& arg = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) return false;
@@ -207,6 +229,8 @@ int main(int argc, char** argv) {
   if (options.from > options.to) options.from = options.to;
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
+  if (command == "peek") return kestron::ctl::RunPeek(monitor, options);
+  if (command == "docs") return kestron::ctl::RunDocs(monitor, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
   if (command == "equations") {
     return kestron::ctl::RunEquations(options, {params.file, params.devices});

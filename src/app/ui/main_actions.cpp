@@ -269,6 +269,18 @@ void Tmainform::UpdateMenus() {
   set_query->setEnabled(sets.query_item_enabled);
   set_query->setChecked(sets.query_item_enabled && sets.query_checked);
   children_->UpdateMenus();
+  if (state.menus.pause_communication_requested) {
+    // The device went into its upload mode: the port is let go, once the
+    // engine's tick that asked for it has ended.
+    state.menus.pause_communication_requested = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          Action(QStringLiteral("commstopm"))->setChecked(true);
+          ToggleCommunicationPause();
+        },
+        Qt::QueuedConnection);
+  }
   if (state.close_requested)
     QMetaObject::invokeMethod(
         this, [this] { MainTimerTick(); }, Qt::QueuedConnection);

@@ -20,6 +20,7 @@
 #include "operation/ui/controls_window.h"
 #include "operation/ui/online_window.h"
 #include "operation/ui/time_dialog.h"
+#include "monitor/ui/protocol_monitor_window.h"
 
 namespace kestron::ui {
 
@@ -69,6 +70,10 @@ MainWindows::MainWindows(DesktopContext& ctx, Tmainform& main) : ctx_(ctx), main
   QObject::connect(main_.Action(QStringLiteral("dclearwm")), &QAction::triggered, &main_, [this] {
     if (digesemw_) digesemw_->ClearWindow();
   });
+  QObject::connect(main_.Action(QStringLiteral("protowm")), &QAction::triggered, &main_,
+                   [this] { Bring(protow_); });
+  QObject::connect(main_.Action(QStringLiteral("Prdbm")), &QAction::triggered, &main_,
+                   [this](bool checked) { SetProtocolMonitor(checked); });
   // The event windows appear when events arrive from the device or a file.
   hub_tokens_[0] = ctx_.refresh.Add(WindowId::EvaluatedEvents, [this] {
     if (ctx_.state.events.evaluated.window_exists && !esemw_ && ctx_.state.device.loaded) {
@@ -96,6 +101,44 @@ Tdigesemw* MainWindows::OpenDigitalEvents() {
     UpdateMenus();
   }
   return digesemw_;
+}
+
+Tprotow* MainWindows::ProtocolMonitor() const {
+  return protow_;
+}
+
+void MainWindows::SetProtocolMonitor(bool open) {
+  ProgramState& state = ctx_.state;
+  QAction* item = main_.Action(QStringLiteral("Prdbm"));
+  if (open && !protow_) {
+    state.log.SetEnabled(true);
+    protow_ = new Tprotow(ctx_, main_.MonitorHooks());
+    QMdiSubWindow* window = main_.Mdi()->addSubWindow(protow_, Qt::Dialog | Qt::WindowTitleHint |
+                                                                   Qt::WindowCloseButtonHint |
+                                                                   Qt::MSWindowsFixedSizeDialogHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->adjustSize();
+    const QSize area = main_.Mdi()->size();
+    window->move(std::max(0, (area.width() - window->width()) / 2),
+                 std::max(0, (area.height() - window->height()) / 2));
+    state.log.counters = {};
+    protow_->RefreshCounters();
+    window->show();
+    // Closed by its own frame or by the item: the item and the flag follow.
+    QObject::connect(protow_, &Tprotow::Closed, &main_, [this, item] {
+      protow_ = nullptr;
+      ctx_.state.log.SetEnabled(false);
+      item->setChecked(false);
+      UpdateMenus();
+    });
+  } else if (!open && protow_) {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(protow_->parentWidget())) {
+      window->close();
+      delete window;
+    }
+  }
+  item->setChecked(protow_ != nullptr);
+  UpdateMenus();
 }
 
 void MainWindows::CloseEvaluatedEvents() {
@@ -244,6 +287,7 @@ void MainWindows::UpdateMenus() {
   main_.Action(QStringLiteral("digeslistm"))->setEnabled(ctx_.state.device.loaded);
   main_.Action(QStringLiteral("equationwm"))
       ->setEnabled(ctx_.state.device.loaded && ctx_.state.device.equations);
+  main_.Action(QStringLiteral("protowm"))->setEnabled(protow_ != nullptr);
   main_.UpdateNavigation();
 }
 

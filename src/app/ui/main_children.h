@@ -23,6 +23,7 @@ class Tdigesemw;
 class Tcontrw;
 class Ttimew;
 class Tegyenlet;
+class Tprotow;
 
 class MainWindows {
  public:
@@ -60,6 +61,10 @@ class MainWindows {
   Tegyenlet* Equations() const;
   Tegyenlet* OpenEquations();
 
+  // The protocol monitor: opened and closed by the "Protocol debug" item.
+  void SetProtocolMonitor(bool open);
+  Tprotow* ProtocolMonitor() const;
+
  private:
   // Puts a window into the multiple-document area where the store says it
   // was, and stores its place when it closes.
@@ -75,6 +80,7 @@ class MainWindows {
   QPointer<Tdigesemw> digesemw_;
   QPointer<Tcontrw> contrw_;
   QPointer<Tegyenlet> egyenlet_;
+  QPointer<Tprotow> protow_;
   Ttimew* time_dialog_ = nullptr;
   std::array<int, 2>
       hub_tokens_{};  // the event windows' creators on the hub  // while the time dialog is open

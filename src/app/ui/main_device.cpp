@@ -1,12 +1,15 @@
 // Choosing the device type: the device selection dialog, the station and
 // device codes, the device library folder.
 
+#include <QFileDialog>
+
 #include "app/ui/folder_dialog.h"
 #include "app/ui/help.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program.h"
 #include "device/ui/device_selection_dialog.h"
 #include "device/ui/station_codes_dialog.h"
+#include "documentation/ui/documentation_dialog.h"
 #include "link/job_slots.h"
 
 namespace kestron::ui {
@@ -36,6 +39,26 @@ void Tmainform::SelectDevice() {
   };
   hooks.on_help = [this](const QString& topic) {
     ShowHelp(topic, program_.State().messages.Language(), this);
+  };
+  hooks.on_documentation = [this, &state](const DeviceListEntry& entry) {
+    // The dialog talks to the chosen device on an engine of its own.
+    if (TCommThread* engine = program_.Engine()) engine->StopScan();
+    program_.DestroyEngine();
+    state.link.device_code = entry.device_code;
+    if (entry.baud != 0) state.link.baud = entry.baud;
+    DocumentationHooks doc_hooks;
+    doc_hooks.open_engine = [this] {
+      return program_.CreateEngine() ? program_.Engine() : nullptr;
+    };
+    doc_hooks.close_engine = [this] { program_.DestroyEngine(); };
+    Tdokuw* dialog_ptr = nullptr;
+    doc_hooks.choose_folder = [&dialog_ptr] {
+      return QFileDialog::getExistingDirectory(dialog_ptr);
+    };
+    Tdokuw documentation(program_.Context(), doc_hooks, this);
+    dialog_ptr = &documentation;
+    if (documentation.Connect()) documentation.exec();
+    UpdateMenus();
   };
   Tdevselw dialog(program_.Context(), hooks, this);
   const bool chosen = dialog.Choose();

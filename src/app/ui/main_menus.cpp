@@ -153,7 +153,7 @@ void Tmainform::BuildMenus() {
   }
   AddAction(cyclic, "cikl_parcsm", tr("&Parameter set"))->setCheckable(true);
   AddAction(comm, "commstopm", tr("Communication &pause"))->setCheckable(true);
-  AddAction(comm, "Prdbm", tr("Protocol &monitor"));
+  AddAction(comm, "Prdbm", tr("&Protocol debug"))->setCheckable(true);
   comm->addSeparator();
   AddAction(comm, "modemDialm", tr("&Dial with modem"));
   AddAction(comm, "modemHangupm", tr("&Hang up modem"));

@@ -24,6 +24,7 @@
 #include "device/device_type.h"
 #include "link/job_slots.h"
 #include "operation/time_handling.h"
+#include "monitor/ui/protocol_monitor_window.h"
 
 namespace kestron::ui {
 
@@ -83,7 +84,7 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "Infowm", "protowm"}) {
+       {"komparm", "zavlekm", "printm", "modemDialm", "Infowm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 
@@ -125,6 +126,24 @@ void Tmainform::ApplyTexts() {
   if (program_.State().desktop.off_line) {
     setWindowTitle(FromUtf8(program_.State().messages.Text(Msg::MainCaptionOffline)));
   }
+}
+
+ProtocolMonitorHooks Tmainform::MonitorHooks() {
+  ProtocolMonitorHooks hooks;
+  hooks.engine = [this] { return program_.Engine(); };
+  hooks.cyclic_timer = [this](bool run) {
+    if (!run) {
+      main_timer_.stop();
+    } else if (!main_timer_.isActive()) {
+      main_timer_.start();
+    }
+  };
+  hooks.pause.paused = [this] { return Action(QStringLiteral("commstopm"))->isChecked(); };
+  hooks.pause.resume = [this] {
+    Action(QStringLiteral("commstopm"))->setChecked(false);
+    ToggleCommunicationPause();
+  };
+  return hooks;
 }
 
 bool Tmainform::Start(const std::vector<std::string>& args) {
@@ -309,6 +328,7 @@ void Tmainform::MainTimerTick() {
     close();
     return;
   }
+  if (Tprotow* monitor = children_->ProtocolMonitor()) monitor->RefreshCounters();
   if (!state.device.loaded) return;
   children_->TimerTick(state.desktop.off_line);
   if (state.desktop.off_line) return;

@@ -31,6 +31,7 @@ namespace kestron::ui {
 
 class Program;
 class MainWindows;
+struct ProtocolMonitorHooks;
 
 class Tmainform : public QMainWindow {
   Q_OBJECT
@@ -72,6 +73,10 @@ class Tmainform : public QMainWindow {
 
   // Applies the menu and status texts of the current language.
   void ApplyTexts();
+
+  // What the protocol monitor needs of this window: the engine, the cyclic
+  // timer, the communication pause.
+  ProtocolMonitorHooks MonitorHooks();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,8 @@
 #include "app/ui/screenshot_tour.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 
 #include "app/ui/main_window.h"
+#include "monitor/ui/protocol_monitor_window.h"
 
 namespace kestron::ui {
 
@@ -96,9 +99,62 @@ ScreenshotTour::ScreenshotTour(Tmainform& window, QString directory)
       {0, [this] { PictureDialog("parOpenm", "parameter-file-open.png"); }},
       {0, [this] { PictureDialog("pardirm", "folder-selection.png"); }},
       {0, [this] { PictureDialog("kodm", "station-codes.png"); }},
+      // The protocol monitor: the live log, then the debugger watching a
+      // symbol of the simulated relay's link map ($KESTRON_TOUR_MAP).
+      {0, [this] { window_.Action("Prdbm")->trigger(); }},
+      {2500, [this] { SaveWindow("Tprotow", "protocol-monitor.png"); }},
+      {0, [this] { MonitorDebugger(); }},
+      {4000, [this] { SaveWindow("Tprotow", "debugger.png"); }},
+      {0,
+       [this] {
+         if (auto* monitor = window_.findChild<Tprotow*>("Tprotow")) {
+           monitor->Pages()->setCurrentIndex(Tprotow::kControlPage);
+         }
+       }},
+      {500, [this] { SaveWindow("Tprotow", "device-control.png"); }},
+      {0, [this] { window_.Action("Prdbm")->trigger(); }},
       {0, [this] { PictureDialog("tipm", "device-selection.png", 4000); }},
+      // The documentation stored in the relay, from the selection dialog.
+      {0, [this] { PictureDocumentation(); }},
       {500, [this] { window_.close(); }},
   };
+}
+
+void ScreenshotTour::MonitorDebugger() {
+  auto* monitor = window_.findChild<Tprotow*>("Tprotow");
+  if (monitor == nullptr) return;
+  monitor->Pages()->setCurrentIndex(Tprotow::kDebuggerPage);
+  const QString map = qEnvironmentVariable("KESTRON_TOUR_MAP");
+  if (!map.isEmpty()) monitor->LoadMapFile(map);
+  monitor->ChooseSymbol(4);  // relay_name: 16 bytes
+  monitor->QueryCheck()->setChecked(true);
+}
+
+void ScreenshotTour::PictureDocumentation() {
+  const QString path = QDir(directory_).filePath("documentation.png");
+  QTimer::singleShot(4000, this, [this, path] {
+    QWidget* selection = QApplication::activeModalWidget();
+    if (selection == nullptr) return;
+    auto* list = selection->findChild<QListWidget*>("deviceList");
+    auto* button = selection->findChild<QPushButton*>("documentationButton");
+    if (list == nullptr || button == nullptr || list->count() == 0) return;
+    list->setCurrentRow(0);
+    QTimer::singleShot(3000, this, [path, selection] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr || dialog == selection) return;
+      if (auto* files = dialog->findChild<QListWidget*>("CheckListBox1")) {
+        for (int row = 0; row < files->count(); row += 2) files->item(row)->setCheckState(Qt::Checked);
+      }
+      QApplication::processEvents();
+      dialog->grab().save(path);
+      if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+      QTimer::singleShot(500, selection, [selection] {
+        if (auto* d = qobject_cast<QDialog*>(selection)) d->reject();
+      });
+    });
+    button->click();
+  });
+  window_.Action("tipm")->trigger();
 }
 
 void ScreenshotTour::Start() {

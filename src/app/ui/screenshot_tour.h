@@ -32,6 +32,10 @@ class ScreenshotTour : public QObject {
   // closed without a choice once it had time to fill.
   void PictureDialog(const QString& action, const QString& file, int after_ms = 1500);
   void PictureDialog(const std::function<void()>& open, const QString& file, int after_ms);
+  // The protocol monitor's debugger watching a symbol of the link map.
+  void MonitorDebugger();
+  // The device selection dialog's documentation dialog, listing the files.
+  void PictureDocumentation();
 
   Tmainform& window_;
   QString directory_;

@@ -108,7 +108,7 @@ class MainWindowTest : public QObject {
     QVERIFY(f.window->Start({}));
     QCOMPARE(f.window->Action("tipm")->text(), QStringLiteral("&Select device"));
     QCOMPARE(f.window->findChild<QMenu*>("parameterMenu")->title(), QStringLiteral("P&arameters"));
-    for (const char* later : {"zavlekm", "printm", "Prdbm", "komparm"}) {
+    for (const char* later : {"zavlekm", "printm", "komparm"}) {
       QVERIFY2(!f.window->Action(later)->isEnabled(), later);
     }
     // No device type yet: nothing that talks to a device is enabled.
