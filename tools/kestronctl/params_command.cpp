@@ -8,6 +8,7 @@
 #include "device/data_files.h"
 #include "device/device_type.h"
 #include "device/field_text.h"
+#include "kestronctl/exit_codes.h"
 #include "kestronctl/session.h"
 #include "link/password_gate.h"
 
@@ -61,10 +62,10 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
   Session session(link);
   auto& state = session.State();
   if (link.password) session.Ui().password_answer = link.password;
-  if (!session.Start()) return 3;
+  if (!session.Start()) return kExitPortNotOpen;
   const std::string type = session.Identify();
-  if (type.empty()) return 1;
-  if (!LoadDescriptionOf(session, params.devices, type)) return 4;
+  if (type.empty()) return session.FailureCode();
+  if (!LoadDescriptionOf(session, params.devices, type)) return kExitFile;
 
   if (params.verb == "set") {
     const ParameterFileSource source{type, false, state.block_lengths.parameters};
@@ -72,36 +73,39 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
                                         state.messages);
     if (!read.Ok()) {
       std::cerr << "kestronctl: " << read.message << '\n';
-      return 4;
+      return kExitFile;
     }
     state.param_state = ParamState::FromFile;
-    // A protected device asks for its password before a download.
+    // A protected device asks for its password before a download; a
+    // password that could not be read shuts the gate.
     session.RunJob(26);
-    if (!PassDevicePasswordGate(state, session.Ui())) return 1;
+    if (!PassDevicePasswordGate(state, session.Ui())) return session.FailureCode();
     session.RunJob(job::kSetParameters);
     // Only a download the device confirmed is followed by the read-back.
-    if (state.param_state != ParamState::FromDevice) return 1;
+    if (state.param_state != ParamState::FromDevice) return session.FailureCode();
     std::cout << "parameters of " << params.file << " set in device " << int{link.device}
               << " of station " << int{link.station} << '\n';
     return 0;
   }
 
-  session.RunJob(job::kGetParameters);
-  if (state.param_state != ParamState::FromDevice || state.close_requested) return 1;
+  if (!session.RunJob(job::kGetParameters) || state.param_state != ParamState::FromDevice ||
+      state.close_requested) {
+    return session.FailureCode();
+  }
   if (params.verb == "show") {
     PrintParameters(state.device);
     return 0;
   }
   if (params.file.empty()) {
     std::cerr << "kestronctl: params get needs -o FILE.PSV\n";
-    return 2;
+    return kExitUsage;
   }
   const DataFileLabel label{params.info, type, Now()};
   const auto written =
       WriteParameterFile(params.file, label, state.parameter_block.View(), state.messages);
   if (!written.Ok()) {
     std::cerr << "kestronctl: " << written.message << '\n';
-    return 4;
+    return kExitFile;
   }
   std::cout << state.parameter_block.length << " parameter bytes of " << type << " written to "
             << params.file << '\n';

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "link/catalogue.h"
+#include "kestronctl/exit_codes.h"
 #include "link/engine_driver.h"
 
 namespace kestron::ctl {
@@ -48,17 +49,33 @@ bool Session::Start() {
 }
 
 bool Session::RunJob(uint8_t job_number) {
-  state_->engine.pending_job = job_number;
-  const auto idle = [this] {
-    return state_->engine.comm_state == 0 && state_->engine.pending_job == 0;
-  };
-  return DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
+  auto& engine = state_->engine;
+  if (engine.port_lost) return false;
+  const int errors = ui_.ErrorCount();
+  engine.pending_job = job_number;
+  engine.failure.clear();
+  const auto idle = [&engine] { return engine.comm_state == 0 && engine.pending_job == 0; };
+  const bool ended = DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
+  if (!engine.failure.empty()) {
+    // The monitor line of the check that failed, without its direction mark.
+    const size_t text = engine.failure.find_first_not_of("<>!? ");
+    std::cerr << "kestronctl: no valid answer: "
+              << (text == std::string::npos ? engine.failure : engine.failure.substr(text))
+              << '\n';
+  }
+  // A lost port has said so itself.
+  if (!ended && !engine.port_lost) std::cerr << "kestronctl: the engine stopped before the job ended\n";
+  return ended && engine.failure.empty() && ui_.ErrorCount() == errors;
 }
 
 std::string Session::Identify() {
   RunJob(job::kCheckDevice);
   const std::string& type = engine_->IdentifiedType();
   return type == "@" ? std::string() : type;
+}
+
+int Session::FailureCode() const {
+  return state_->engine.port_lost ? kExitPortLost : kExitFailed;
 }
 
 }  // namespace kestron::ctl

@@ -21,10 +21,14 @@ class Session {
 
   // Creates the engine; false when the port did not open.
   bool Start();
-  // Runs one job on the real clock until the engine is idle again.
+  // Runs one job on the real clock until the engine is idle again. False
+  // when the job failed (an answer rejected, an error shown, the port lost);
+  // the reason is then on standard error.
   bool RunJob(uint8_t job_number);
   // Identifies the addressed device; its type name, or "" when it did not answer.
   std::string Identify();
+  // The exit code of a failed job: the port lost, or the device failed.
+  int FailureCode() const;
 
   ProgramState& State() { return *state_; }
   TCommThread& Engine() { return *engine_; }
