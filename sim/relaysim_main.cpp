@@ -51,6 +51,7 @@ constexpr const char* kUsage =
     "  --fault-function N  faults only on answers to function code N\n"
     "  --password N        the relays' device password, as the program asks for it\n"
     "                      (1 to 65535; default none)\n"
+    "  --pointer-moves N   the next N event block answers end in a changed pointer\n"
     "  --link PATH         make PATH a symlink to the line\n"
     "  --devices DIR       device library the relays' parameters come from\n"
     "                      (default: the sample library)\n"
@@ -72,6 +73,7 @@ struct Options {
   std::string devices = kestron::DefaultDeviceLibrary();
   int sets = 1;
   int password = 0;  // 0: none
+  int pointer_moves = 0;
   std::optional<int> event_every_s;  // unset: by whether the demo relays run
   bool quiet = false;
   bool help = false;
@@ -111,7 +113,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   const std::set<std::string_view> with_value = {"--relay",        "--turnaround-ms", "--slow",
                                                  "--fault-device", "--link",          "--devices",
                                                  "--sets",         "--event-every",   "--fault-function",
-                                                 "--password"};
+                                                 "--password",     "--pointer-moves"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -165,6 +167,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     } else if (name == "--password") {
       if (!ParseInt(*value, 1, 65535, options.password)) {
         *error = "--password wants 1..65535";
+        return std::nullopt;
+      }
+    } else if (name == "--pointer-moves") {
+      if (!ParseInt(*value, 0, 1000000, options.pointer_moves)) {
+        *error = "--pointer-moves wants 0..1000000";
         return std::nullopt;
       }
     } else if (name == "--link") {
@@ -291,6 +298,7 @@ int main(int argc, char** argv) {
     // Stored as the program reads it: low byte, high byte.
     added.password = {static_cast<uint8_t>(options->password & 0xFF),
                       static_cast<uint8_t>(options->password >> 8)};
+    added.event_log.pointer_moves = options->pointer_moves;
     added.event_period_us = event_period_us;
   }
   bus.faults = options->faults;

@@ -38,6 +38,7 @@ enum class Msg : uint16_t {
   PortNotSerial,
   PortBusy,
   PortNoAccess,
+  BitNumberNotInteger,
   VariableNameNotFound,
   FileCannotOpen,
   ErrorPrefix,

@@ -88,6 +88,11 @@ void OnEvaluatedBlock(AnswerContext& c) {
     engine.CloseProgram(*outcome.error_message);
     return;
   }
+  if (outcome.bad_bit_number) {
+    engine.ShowMessage(std::string(state.messages.Text(Msg::BitNumberNotInteger)) +
+                           *outcome.bad_bit_number,
+                       MsgKind::Error);
+  }
   engine.Ui().Refresh(WindowId::EvaluatedEvents);
 }
 

@@ -37,6 +37,17 @@ void OnOnlineData(AnswerContext& c) {
     engine.CloseProgram(*outcome.error_message);
     return;
   }
+  if (outcome.bad_bit_number) {
+    // A conversion error: that evaluator kept its old value, which the
+    // user must not take for a fresh one.
+    const std::string text =
+        std::string(state.messages.Text(Msg::BitNumberNotInteger)) + *outcome.bad_bit_number;
+    state.engine.failure = "< " + text;
+    if (state.online.reported_bit_number != *outcome.bad_bit_number) {
+      state.online.reported_bit_number = *outcome.bad_bit_number;
+      engine.ShowMessage(text, MsgKind::Error);
+    }
+  }
   ui.Refresh(WindowId::Online);
   state.engine.comm_state = job::kIdle;
 }

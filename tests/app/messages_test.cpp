@@ -53,6 +53,7 @@ const char* const kExpected[] = {
     "is not a serial device",
     "is used by another program",
     "may not be opened (no permission)",
+    "The bit number after $ in a formula is not a decimal integer: ",
     "The name of variable can not be found: ",
     "File can not be found or could not be open: ",
     "Error ",

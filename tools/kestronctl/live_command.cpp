@@ -65,6 +65,14 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   const bool coded = std::ifstream(ScreenFilePath(base, true)).good();
   if (LoadDeviceType(state, session.Ui(), base, coded) != LoadOutcome::Loaded) return kExitFile;
   const bool all = verb == "all";
+  // On-line and event formulas use parameter values (transformer ratios and
+  // the like): without the device's own every primary value would be wrong.
+  if (command != "digital" && (!session.RunJob(job::kGetParameters) ||
+                               state.param_state != ParamState::FromDevice)) {
+    std::cerr << "kestronctl: the device's parameters, which its values are computed with, "
+                 "could not be read\n";
+    return session.FailureCode();
+  }
 
   if (command == "online") {
     state.online = {};
@@ -80,8 +88,13 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
     for (uint16_t i = 1; i <= table.count; ++i) {
       table.current = i;
       const auto shown = ShowEvaluatedEvent(table, state.device, state.messages);
-      if (shown.StopsProgram()) {
-        std::cerr << "kestronctl: " << *shown.error_message << '\n';
+      if (!shown.Ok()) {
+        std::cerr << "kestronctl: "
+                  << (shown.error_message ? *shown.error_message
+                                          : std::string(state.messages.Text(
+                                                Msg::BitNumberNotInteger)) +
+                                                *shown.bad_bit_number)
+                  << '\n';
         return kExitFailed;
       }
       std::cout << "event " << i << " of " << table.count << '\n';
