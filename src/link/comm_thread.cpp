@@ -117,7 +117,7 @@ void TCommThread::TickBody() {
 void TCommThread::PortLost() {
   auto& e = state_.engine;
   const std::string name = port_.DeviceName();
-  const std::string path = port_.OpenProblem().path;
+  const std::string path = port_.Path();
   e.port_lost = true;
   e.port_open = false;
   e.comm_state = job::kIdle;

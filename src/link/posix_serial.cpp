@@ -210,7 +210,7 @@ std::unique_ptr<SerialDevice> PosixSerialOpener::Open(const std::string& port_na
 }
 
 PortProblem PosixSerialOpener::Diagnose(const std::string& port_name) const {
-  PortProblem problem{ports_.Resolve(port_name), PortFault::Unknown};
+  PortProblem problem{PathOf(port_name), PortFault::Unknown};
   if (problem.path.empty()) {
     problem.fault = PortFault::NotAssigned;
     return problem;

@@ -56,6 +56,9 @@ class PosixSerialOpener : public SerialOpener {
   // Null when the name does not resolve, the path is missing or not a
   // terminal, or another process holds the device.
   std::unique_ptr<SerialDevice> Open(const std::string& port_name) override;
+  std::string PathOf(const std::string& port_name) const override {
+    return ports_.Resolve(port_name);
+  }
   // Looks at the path again to tell which of those it was.
   PortProblem Diagnose(const std::string& port_name) const override;
 

@@ -60,9 +60,11 @@ class SerialOpener {
   virtual ~SerialOpener() = default;
   // Opens the named port for exclusive use; null when it is missing or busy.
   virtual std::unique_ptr<SerialDevice> Open(const std::string& port_name) = 0;
+  // The device path a port name stands for ("" when none).
+  virtual std::string PathOf(const std::string& port_name) const { return port_name; }
   // After a failed Open: which path failed and why.
   virtual PortProblem Diagnose(const std::string& port_name) const {
-    return {port_name, PortFault::Unknown};
+    return {PathOf(port_name), PortFault::Unknown};
   }
 };
 

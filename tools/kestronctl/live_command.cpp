@@ -88,15 +88,12 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
     for (uint16_t i = 1; i <= table.count; ++i) {
       table.current = i;
       const auto shown = ShowEvaluatedEvent(table, state.device, state.messages);
-      if (!shown.Ok()) {
-        std::cerr << "kestronctl: "
-                  << (shown.error_message ? *shown.error_message
-                                          : std::string(state.messages.Text(
-                                                Msg::BitNumberNotInteger)) +
-                                                *shown.bad_bit_number)
-                  << '\n';
-        return kExitFailed;
+      if (shown.error_message) std::cerr << "kestronctl: " << *shown.error_message << '\n';
+      if (shown.bad_bit_number) {
+        std::cerr << "kestronctl: " << state.messages.Text(Msg::BitNumberNotInteger)
+                  << *shown.bad_bit_number << '\n';
       }
+      if (!shown.Ok()) return kExitFailed;
       std::cout << "event " << i << " of " << table.count << '\n';
       PrintEvaluators(state.device.event_evaluators, state.device.event_fields, state.device, true);
     }

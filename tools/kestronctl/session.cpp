@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "link/catalogue.h"
 #include "kestronctl/exit_codes.h"
+#include "link/catalogue.h"
 #include "link/engine_driver.h"
 
 namespace kestron::ctl {
@@ -56,6 +56,8 @@ bool Session::RunJob(uint8_t job_number) {
   engine.failure.clear();
   const auto idle = [&engine] { return engine.comm_state == 0 && engine.pending_job == 0; };
   const bool ended = DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
+  // A lost port has said so itself.
+  if (engine.port_lost) return false;
   if (!engine.failure.empty()) {
     // The monitor line of the check that failed, without its direction mark.
     const size_t text = engine.failure.find_first_not_of("<>!? ");
@@ -63,8 +65,7 @@ bool Session::RunJob(uint8_t job_number) {
               << (text == std::string::npos ? engine.failure : engine.failure.substr(text))
               << '\n';
   }
-  // A lost port has said so itself.
-  if (!ended && !engine.port_lost) std::cerr << "kestronctl: the engine stopped before the job ended\n";
+  if (!ended) std::cerr << "kestronctl: the engine stopped before the job ended\n";
   return ended && engine.failure.empty() && ui_.ErrorCount() == errors;
 }
 

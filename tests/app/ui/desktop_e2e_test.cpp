@@ -146,6 +146,7 @@ class DesktopEndToEndTest : public QObject {
                                   "\"%1\"=\"COM1\"\n\n"
                                   "[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]\n"
                                   "\"ComPort\"=dword:00000001\n"
+                                  "\"Station code\"=dword:00000001\n"
                                   "\"Device Directory\"=\"%2\"\n")
                        .arg(line, KESTRON_TEST_DEVICES)
                        .toUtf8());
