@@ -110,10 +110,10 @@ bool ParseInt(std::string_view text, int min, int max, int& value) {
 // Reads the command line; on a mistake says what was wrong in *error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
-  const std::set<std::string_view> with_value = {"--relay",        "--turnaround-ms", "--slow",
-                                                 "--fault-device", "--link",          "--devices",
-                                                 "--sets",         "--event-every",   "--fault-function",
-                                                 "--password",     "--pointer-moves"};
+  const std::set<std::string_view> with_value = {
+      "--relay",          "--turnaround-ms", "--slow",         "--fault-device",
+      "--link",           "--devices",       "--sets",         "--event-every",
+      "--fault-function", "--password",      "--pointer-moves"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;

@@ -89,9 +89,9 @@ void OnEvaluatedBlock(AnswerContext& c) {
     return;
   }
   if (outcome.bad_bit_number) {
-    engine.ShowMessage(std::string(state.messages.Text(Msg::BitNumberNotInteger)) +
-                           *outcome.bad_bit_number,
-                       MsgKind::Error);
+    engine.ShowMessage(
+        std::string(state.messages.Text(Msg::BitNumberNotInteger)) + *outcome.bad_bit_number,
+        MsgKind::Error);
   }
   engine.Ui().Refresh(WindowId::EvaluatedEvents);
 }

@@ -47,8 +47,8 @@ std::optional<uint8_t> AckByte(std::span<const uint8_t> data, size_t echo) {
 void OnPassword(AnswerContext& c) {
   auto& state = c.engine.State();
   auto& m = state.maintenance;
-  const bool sums = c.data.size() == 2 &&
-                    static_cast<uint8_t>(ByteSum(c.data) + state.engine.rx_buffer[2]) == 0;
+  const bool sums =
+      c.data.size() == 2 && static_cast<uint8_t>(ByteSum(c.data) + state.engine.rx_buffer[2]) == 0;
   if (!sums) {
     m.password_read = PasswordRead::Failed;
     c.engine.RejectAnswer("< Incorrect password length");

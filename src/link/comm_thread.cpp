@@ -129,8 +129,8 @@ void TCommThread::PortLost() {
   ui_.SetBusy(false);
   state_.log.Add(e.failure);
   const std::string where = path.empty() || path == name ? name : name + ": " + path;
-  ui_.Message(std::string(state_.messages.Text(Msg::PortLost)) + " (" + where + ")",
-              MsgKind::Error, MsgButtons::Ok);
+  ui_.Message(std::string(state_.messages.Text(Msg::PortLost)) + " (" + where + ")", MsgKind::Error,
+              MsgButtons::Ok);
   ui_.Refresh(WindowId::Main);
 }
 

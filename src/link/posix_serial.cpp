@@ -56,7 +56,9 @@ constexpr size_t kMaxChunk = static_cast<size_t>(SSIZE_MAX);
 // Errors a terminal gives once its device is gone: a hung-up or unplugged
 // tty (EIO), a pseudo-terminal whose other end closed (EIO), a removed
 // device node (ENXIO, ENODEV).
-bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+bool DeviceGone(int error) {
+  return error == EIO || error == ENXIO || error == ENODEV;
+}
 
 }  // namespace
 
@@ -220,8 +222,8 @@ PortProblem PosixSerialOpener::Diagnose(const std::string& port_name) const {
     const int error = errno;
     problem.fault = error == ENOENT || DeviceGone(error) ? PortFault::Missing
                     : error == EACCES || error == EPERM  ? PortFault::NoAccess
-                    : error == EBUSY                      ? PortFault::Busy
-                                                          : PortFault::NotSerial;
+                    : error == EBUSY                     ? PortFault::Busy
+                                                         : PortFault::NotSerial;
     return problem;
   }
   if (!::isatty(fd)) {

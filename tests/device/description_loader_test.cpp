@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "device/description_loader.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "device/description_loader.h"
 #include "device/description_text.h"
-#include "device/scrambler.h"
 #include "device/device_type.h"
+#include "device/scrambler.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -252,8 +252,8 @@ TEST_F(LoaderTest, BlockFileErrors) {
       {"control of two lines", Lines({"%", "%", "%", "%", "%", "%", "%", "Reset", "1", "%"}),
        LoadOutcome::Fatal, " row. Giving of controls only can be in 4 datarow."},
       // A "*" block of no lines is a control of the wrong count, not the section's end.
-      {"control of no lines", Lines({"%", "%", "%", "%", "%", "%", "%", "*", "Reset", "1", "2",
-                                     "3", "%"}),
+      {"control of no lines",
+       Lines({"%", "%", "%", "%", "%", "%", "%", "*", "Reset", "1", "2", "3", "%"}),
        LoadOutcome::Fatal, " row. Giving of controls only can be in 4 datarow."},
       {"control of no lines after a good one",
        Lines({"%", "%", "%", "%", "%", "%", "%", "Reset", "1", "2", "3", "*", "*", "%"}),
@@ -264,8 +264,8 @@ TEST_F(LoaderTest, BlockFileErrors) {
        LoadOutcome::ConversionError, "'zero' is not a valid integer value"},
       {"integer that overflows", Lines({"X", "I", "99999999999", "1", "1", "%"}),
        LoadOutcome::ConversionError, "'99999999999' is not a valid integer value"},
-      {"real with a comma", Lines({"X", "R", "0,5", "1", "1", "%"}),
-       LoadOutcome::ConversionError, "'0,5' is not a valid floating point value"},
+      {"real with a comma", Lines({"X", "R", "0,5", "1", "1", "%"}), LoadOutcome::ConversionError,
+       "'0,5' is not a valid floating point value"},
   };
   for (const auto& c : cases) {
     const auto result = Load(kEmptyScreens, c.blocks);

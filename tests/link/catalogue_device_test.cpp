@@ -58,7 +58,8 @@ TEST(ParameterSets, TheAnswerKeepsTheCoolDown) {
     uint8_t job;
     uint8_t state_after;
   };
-  for (const Case c : {Case{job::kParamSetInfo, job::kCoolDown}, Case{job::kDeviceTime, job::kIdle}}) {
+  for (const Case c :
+       {Case{job::kParamSetInfo, job::kCoolDown}, Case{job::kDeviceTime, job::kIdle}}) {
     DeviceSetup f;
     f.Start();
     f.state.engine.pending_job = c.job;

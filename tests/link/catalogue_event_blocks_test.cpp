@@ -141,8 +141,9 @@ TEST(EventBlockHandlers, APointerThatNeverSettlesEndsTheReadingAndKeepsTheTables
     EXPECT_EQ(f.LogCount("! Pointer does not settle: reading stopped."), 1u) << int{job};
     EXPECT_EQ(f.bus.Answered(), 6u) << int{job};
     EXPECT_EQ(f.state.engine.failure, "! Pointer does not settle: reading stopped.") << int{job};
-    EXPECT_EQ(f.ui.Texts(),
-              std::vector<std::string>{"Getting of the events wasn't successful. Please try again."})
+    EXPECT_EQ(
+        f.ui.Texts(),
+        std::vector<std::string>{"Getting of the events wasn't successful. Please try again."})
         << int{job};
     EXPECT_EQ(f.LogCount(kAck), 0u) << int{job};
     EXPECT_EQ(evaluated.count, 7) << int{job};
@@ -192,8 +193,9 @@ TEST_F(EventBlocksTest, BlocksBeyondTheTablesAreDropped) {
     EXPECT_EQ(f.state.log.counters.frame_errors, 1u) << c.what;
     EXPECT_FALSE(f.LogHas(kAck)) << c.what;
     // Not the same as "no events": the user is told the reading failed.
-    EXPECT_EQ(f.ui.Texts(),
-              std::vector<std::string>{"Getting of the events wasn't successful. Please try again."})
+    EXPECT_EQ(
+        f.ui.Texts(),
+        std::vector<std::string>{"Getting of the events wasn't successful. Please try again."})
         << c.what;
     EXPECT_EQ(f.state.events.evaluated.count, 0) << c.what;
     EXPECT_EQ(f.state.events.digital.count, 0) << c.what;

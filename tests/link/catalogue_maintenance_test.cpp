@@ -64,16 +64,20 @@ TEST(MaintenancePasswordRead, AnAnswerThatFailsAnyCheckIsNotRead) {
     const char* line;
   };
   const Case cases[] = {
-      {"three data bytes", [](sim::SimBus& b) { b.SetScriptedAnswer(14, {0x34, 0x12, 0x00}); },
+      {"three data bytes",
+       [](sim::SimBus& b) {
+         b.SetScriptedAnswer(14, {0x34, 0x12, 0x00});
+       },
        "< Incorrect password length"},
       // Header and data block each off by one, the whole answer still sums to 0.
       {"data checksum wrong",
-       [](sim::SimBus& b) { b.SetRawReply(14, {0x02, 0x01, 0x0E, 0xF0, 0x34, 0x12, 0xB9}); },
+       [](sim::SimBus& b) {
+         b.SetRawReply(14, {0x02, 0x01, 0x0E, 0xF0, 0x34, 0x12, 0xB9});
+       },
        "< Incorrect password length"},
       {"answer dropped", [](sim::SimBus& b) { b.faults.no_answer = true; },
        "< Device timeout error!"},
-      {"bad checksum", [](sim::SimBus& b) { b.faults.bad_checksum = true; },
-       "< Checksum error!"},
+      {"bad checksum", [](sim::SimBus& b) { b.faults.bad_checksum = true; }, "< Checksum error!"},
   };
   for (const auto& c : cases) {
     MaintenanceSetup f;
@@ -107,14 +111,26 @@ TEST(MaintenancePasswordRead, TheGateStaysShutUnlessThePasswordWasRead) {
   const Case cases[] = {
       {"no password, clean line", {0, 0}, none, true, {}},
       {"password, clean line, no answer typed", {0x34, 0x12}, none, false, {}},
-      {"no password, answer dropped", {0, 0}, [](sim::SimBus& b) { b.faults.no_answer = true; },
-       false, {kUnread}},
-      {"password, answer dropped", {0x34, 0x12},
-       [](sim::SimBus& b) { b.faults.no_answer = true; }, false, {kUnread}},
-      {"password, bad checksum", {0x34, 0x12},
-       [](sim::SimBus& b) { b.faults.bad_checksum = true; }, false, {kUnread}},
-      {"password, answer cut short", {0x34, 0x12},
-       [](sim::SimBus& b) { b.faults.truncated = true; }, false, {kUnread}},
+      {"no password, answer dropped",
+       {0, 0},
+       [](sim::SimBus& b) { b.faults.no_answer = true; },
+       false,
+       {kUnread}},
+      {"password, answer dropped",
+       {0x34, 0x12},
+       [](sim::SimBus& b) { b.faults.no_answer = true; },
+       false,
+       {kUnread}},
+      {"password, bad checksum",
+       {0x34, 0x12},
+       [](sim::SimBus& b) { b.faults.bad_checksum = true; },
+       false,
+       {kUnread}},
+      {"password, answer cut short",
+       {0x34, 0x12},
+       [](sim::SimBus& b) { b.faults.truncated = true; },
+       false,
+       {kUnread}},
   };
   for (const auto& c : cases) {
     MaintenanceSetup f;

@@ -167,14 +167,15 @@ TEST_F(OnlineTest, ABitNumberThatIsNoIntegerIsReportedOnce) {
     f.Start();
     for (int round = 0; round < 3; ++round) {
       ASSERT_TRUE(f.RunJob(job::kOnlineData)) << bad;
-      EXPECT_EQ(f.state.engine.failure,
-                std::string("< The bit number after $ in a formula is not a decimal integer: ") + bad)
+      EXPECT_EQ(
+          f.state.engine.failure,
+          std::string("< The bit number after $ in a formula is not a decimal integer: ") + bad)
           << bad;
     }
-    EXPECT_EQ(f.ui.Texts(),
-              std::vector<std::string>{
-                  std::string("The bit number after $ in a formula is not a decimal integer: ") +
-                  bad})
+    EXPECT_EQ(
+        f.ui.Texts(),
+        std::vector<std::string>{
+            std::string("The bit number after $ in a formula is not a decimal integer: ") + bad})
         << bad;
     EXPECT_FALSE(f.state.close_requested) << bad;
     EXPECT_NE(f.Value(0), kUntouched) << bad;

@@ -67,8 +67,8 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   const bool all = verb == "all";
   // On-line and event formulas use parameter values (transformer ratios and
   // the like): without the device's own every primary value would be wrong.
-  if (command != "digital" && (!session.RunJob(job::kGetParameters) ||
-                               state.param_state != ParamState::FromDevice)) {
+  if (command != "digital" &&
+      (!session.RunJob(job::kGetParameters) || state.param_state != ParamState::FromDevice)) {
     std::cerr << "kestronctl: the device's parameters, which its values are computed with, "
                  "could not be read\n";
     return session.FailureCode();

@@ -62,8 +62,7 @@ bool Session::RunJob(uint8_t job_number) {
     // The monitor line of the check that failed, without its direction mark.
     const size_t text = engine.failure.find_first_not_of("<>!? ");
     std::cerr << "kestronctl: no valid answer: "
-              << (text == std::string::npos ? engine.failure : engine.failure.substr(text))
-              << '\n';
+              << (text == std::string::npos ? engine.failure : engine.failure.substr(text)) << '\n';
   }
   if (!ended) std::cerr << "kestronctl: the engine stopped before the job ended\n";
   return ended && engine.failure.empty() && ui_.ErrorCount() == errors;
