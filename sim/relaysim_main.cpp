@@ -49,6 +49,10 @@ constexpr const char* kUsage =
     "  --slow MS           extra pause between answer bytes\n"
     "  --hang-up           the port disappears half-way through an answer\n"
     "  --fault-device N    faults only for device code N\n"
+    "  --fault-function N  faults only on answers to function code N\n"
+    "  --password N        the relays' device password, as the program asks for it\n"
+    "                      (1 to 65535; default none)\n"
+    "  --pointer-moves N   the next N event block answers end in a changed pointer\n"
     "  --link PATH         make PATH a symlink to the line\n"
     "  --devices DIR       device library the relays' parameters come from\n"
     "                      (default: the sample library)\n"
@@ -77,6 +81,8 @@ struct Options {
   std::string link;
   std::string devices = kestron::DefaultDeviceLibrary();
   int sets = 1;
+  int password = 0;  // 0: none
+  int pointer_moves = 0;
   std::optional<int> event_every_s;  // unset: by whether the demo relays run
   kestron::sim::SimDocumentation docs;
   bool quiet = false;
@@ -114,11 +120,11 @@ bool ParseInt(std::string_view text, int min, int max, int& value) {
 // Reads the command line; on a mistake says what was wrong in *error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
-  const std::set<std::string_view> with_value = {"--relay",        "--turnaround-ms", "--slow",
-                                                 "--fault-device", "--link",          "--devices",
-                                                 "--sets",         "--event-every",
-                                                 "--docs-size",    "--docs-length",
-                                                 "--debug-silent-after"};
+  const std::set<std::string_view> with_value = {
+      "--relay",          "--turnaround-ms", "--slow",         "--fault-device",
+      "--link",           "--devices",       "--sets",         "--event-every",
+      "--fault-function", "--password",      "--pointer-moves", "--docs-size",
+      "--docs-length",    "--debug-silent-after"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -163,6 +169,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
         return std::nullopt;
       }
       options.faults.only_device = static_cast<uint8_t>(number);
+    } else if (name == "--fault-function") {
+      if (!ParseInt(*value, 0, 255, number)) {
+        *error = "--fault-function wants 0..255";
+        return std::nullopt;
+      }
+      options.faults.only_function = static_cast<uint8_t>(number);
+    } else if (name == "--password") {
+      if (!ParseInt(*value, 1, 65535, options.password)) {
+        *error = "--password wants 1..65535";
+        return std::nullopt;
+      }
+    } else if (name == "--pointer-moves") {
+      if (!ParseInt(*value, 0, 1000000, options.pointer_moves)) {
+        *error = "--pointer-moves wants 0..1000000";
+        return std::nullopt;
+      }
     } else if (name == "--link") {
       if (value->empty()) {
         *error = "--link wants a path";
@@ -306,6 +328,10 @@ int main(int argc, char** argv) {
     bus.AddRelay(std::move(relay));
     kestron::sim::SimDevice& added = *bus.Device(station, device);
     kestron::sim::SetUpFromDescription(added, std::move(description));
+    // Stored as the program reads it: low byte, high byte.
+    added.password = {static_cast<uint8_t>(options->password & 0xFF),
+                      static_cast<uint8_t>(options->password >> 8)};
+    added.event_log.pointer_moves = options->pointer_moves;
     added.event_period_us = event_period_us;
     if (!kestron::sim::InstallDocumentation(added, options->docs)) {
       std::fprintf(stderr, "relaysim: cannot make a documentation archive of that size\n");

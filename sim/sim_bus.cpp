@@ -165,8 +165,9 @@ void SimBus::DataByte(uint8_t byte, uint32_t line_baud, SimOutput& out) {
   out.reply.insert(out.reply.end(), reply->begin(), reply->end());
 }
 
-void SimBus::ApplyFaults(uint8_t device, SimOutput& out) const {
+void SimBus::ApplyFaults(uint8_t device, uint8_t function, SimOutput& out) const {
   if (!FaultsApply(device)) return;
+  if (faults.only_function && *faults.only_function != function) return;
   auto& reply = out.reply;
   if (faults.no_answer) reply.clear();
   if (reply.empty()) return;
@@ -210,7 +211,7 @@ void SimBus::Dispatch(const std::vector<uint8_t>& frame, uint32_t line_baud, Sim
       out.reply = f->second(context);
     }
     if (!out.reply.empty()) ++answered_;
-    ApplyFaults(device, out);
+    ApplyFaults(device, function, out);
     return;
   }
 }

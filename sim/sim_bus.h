@@ -28,6 +28,7 @@ struct SimFaults {
   int slow_gap_ms = 0;   // extra gap between the bytes of an answer
   bool hang_up = false;  // the line dies half-way through an answer
   std::optional<uint8_t> only_device;
+  std::optional<uint8_t> only_function;  // faults only on answers to this function
   // Parameter download: the echo starts with 00 00 (parametered by hand),
   // or one block byte comes back changed.
   bool local_param_echo = false;
@@ -123,7 +124,7 @@ class SimBus {
   const std::vector<uint8_t>* ActiveParameters(uint8_t station, uint8_t device) const;
 
  private:
-  void ApplyFaults(uint8_t device, SimOutput& out) const;
+  void ApplyFaults(uint8_t device, uint8_t function, SimOutput& out) const;
   bool FaultsApply(uint8_t device) const;
   void DataByte(uint8_t byte, uint32_t line_baud, SimOutput& out);
   void Dispatch(const std::vector<uint8_t>& frame, uint32_t line_baud, SimOutput& out);

@@ -130,6 +130,52 @@ constexpr std::array<MessageTexts, kMessageCount> kRows = {{
      "Programm benutzt. Wählen Sie eine andere Schnittstelle!",
      "Otvaranje komunikacionog porta nije uspelo. Port nije izabran, trenutni port ne postoji ili "
      "ga koristi drugi program. Izaberite drugi port!"},
+    {Msg::DevicePasswordUnread,
+     "A készülék jelszavát nem sikerült kiolvasni, ezért a művelet nem indult el. "
+     "Ellenőrizze a vonalat, és válassza ki újra a készüléket.",
+     "The device password could not be read, so the operation was not started. Check "
+     "the line and select the device again.",
+     "Das Gerätepasswort konnte nicht gelesen werden, daher wurde der Vorgang nicht "
+     "gestartet. Prüfen Sie die Leitung und wählen Sie das Gerät erneut aus.",
+     "Lozinka uređaja nije mogla da se pročita, zato operacija nije pokrenuta. "
+     "Proverite liniju i ponovo izaberite uređaj."},
+    {Msg::PortLost,
+     "Megszakadt a kapcsolat a kommunikációs porton (az adaptert kihúzták, vagy a "
+     "vonal megszűnt). A kommunikáció leállt; az újrakapcsolódáshoz válassza ki újra "
+     "a portot vagy a készüléket.",
+     "The connection through the communication port was lost (the adapter was "
+     "unplugged or the line was closed). Communication has stopped; select the port "
+     "or the device again to reconnect.",
+     "Die Verbindung über die Kommunikationsschnittstelle ist verloren gegangen (der "
+     "Adapter wurde abgezogen oder die Leitung geschlossen). Die Kommunikation wurde "
+     "angehalten; wählen Sie die Schnittstelle oder das Gerät erneut aus, um die "
+     "Verbindung wiederherzustellen.",
+     "Veza preko komunikacionog porta je prekinuta (adapter je izvučen ili je linija "
+     "zatvorena). Komunikacija je zaustavljena; ponovo izaberite port ili uređaj da "
+     "biste se ponovo povezali."},
+    {Msg::PortTakeOverTimedOut,
+     "A kommunikációs alrendszer nem szabadult fel időben, a művelet elmaradt. "
+     "Próbálja később.",
+     "The communication subsystem did not become free in time, the operation was "
+     "abandoned. Try it later.",
+     "Das Kommunikationssystem wurde nicht rechtzeitig frei, der Vorgang wurde "
+     "abgebrochen. Versuchen Sie es später erneut.",
+     "Komunikacioni podsistem se nije oslobodio na vreme, operacija je prekinuta. "
+     "Pokušajte kasnije."},
+    {Msg::PortNotAssigned, "ehhez a porthoz nincs eszköz rendelve",
+     "no device is assigned to this port", "dieser Schnittstelle ist kein Gerät zugeordnet",
+     "ovom portu nije dodeljen nijedan uređaj"},
+    {Msg::PortMissing, "nem létezik", "does not exist", "existiert nicht", "ne postoji"},
+    {Msg::PortNotSerial, "nem soros eszköz", "is not a serial device", "ist kein serielles Gerät",
+     "nije serijski uređaj"},
+    {Msg::PortBusy, "egy másik program használja", "is used by another program",
+     "wird von einem anderen Programm benutzt", "koristi ga drugi program"},
+    {Msg::PortNoAccess, "nem nyitható meg (nincs jogosultság)", "may not be opened (no permission)",
+     "darf nicht geöffnet werden (keine Berechtigung)", "ne može da se otvori (nema dozvole)"},
+    {Msg::BitNumberNotInteger, "A képletben a $ utáni bitszám nem decimális egész szám: ",
+     "The bit number after $ in a formula is not a decimal integer: ",
+     "Die Bitnummer nach $ in einer Formel ist keine dezimale Ganzzahl: ",
+     "Broj bita posle $ u formuli nije decimalni ceo broj: "},
     {Msg::VariableNameNotFound,
      "A változó neve nem található: ", "The name of variable can not be found: ",
      "Der Variablenname wurde nicht gefunden: ", "Ime promenljive nije pronađeno: "},

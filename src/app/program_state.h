@@ -58,6 +58,14 @@ struct EngineVars {
   uint16_t baud_ticks = 1;
   uint8_t comp_level = 0;
   bool port_open = false;
+  // Why the job taken last failed: the monitor line of the check that
+  // rejected its answer; empty while it has not failed.
+  std::string failure;
+  // The port went away under the engine (unplugged adapter, closed line):
+  // the engine closed it and stopped; a new engine is needed to go on.
+  bool port_lost = false;
+  // A window waits to take the port over (software information, documents).
+  bool port_wanted = false;
 };
 
 // Progress of a device scan, shown by the device selection window.

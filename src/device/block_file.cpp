@@ -284,7 +284,9 @@ void ReadBitTexts(ParseContext& c) {
 void ReadControls(ParseContext& c) {
   while (true) {
     const Block block = ReadBlock(c);
-    if (block.Empty()) return;
+    // The end of the file or a lone "%" ends the section; a "*" block with
+    // no lines is a control of the wrong line count like any other.
+    if (block.Empty() && (block.at_end || block.last || block.end_first == '%')) return;
     if (block.lines.size() != 4 || block.too_long) c.Error2(Msg::ControlRowCount);
     TCommand command;
     command.caption = Line(block, 1);

@@ -9,6 +9,7 @@
 
 #include "device/description_parse.h"
 #include "device/file_names.h"
+#include "device/regular_file.h"
 
 namespace kestron {
 namespace description {
@@ -139,32 +140,24 @@ std::string TooLongMessage(const std::string& path, const MessageCatalogue& mess
          std::string(messages.Text(Msg::FileSizeLimit));
 }
 
-// Reads a whole file, at most the size limit.
+// Reads a whole file, at most the size limit. What is no regular file
+// cannot be opened as a description.
 std::vector<uint8_t> ReadDescriptionFile(const std::string& path,
                                          const MessageCatalogue& messages) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    throw LoadFailure{LoadOutcome::FileNotFound, 1,
-                      std::string(messages.Text(Msg::FileCannotOpen)) + path};
+  std::vector<uint8_t> bytes;
+  switch (ReadRegularFile(path, kMaxDescriptionBytes, bytes)) {
+    case RegularFileRead::Ok:
+      return bytes;
+    case RegularFileRead::CannotOpen:
+    case RegularFileRead::NotRegular:
+      throw LoadFailure{LoadOutcome::FileNotFound, 1,
+                        std::string(messages.Text(Msg::FileCannotOpen)) + path};
+    case RegularFileRead::TooLong:
+      throw LoadFailure{LoadOutcome::Fatal, 4, TooLongMessage(path, messages)};
+    case RegularFileRead::ReadError:
+      break;
   }
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  std::rewind(file);
-  if (size < 0) {
-    std::fclose(file);
-    throw LoadFailure{LoadOutcome::Fatal, 6, std::string(messages.Text(Msg::FileReadError)) + path};
-  }
-  if (static_cast<unsigned long>(size) > kMaxDescriptionBytes) {
-    std::fclose(file);
-    throw LoadFailure{LoadOutcome::Fatal, 4, TooLongMessage(path, messages)};
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  if (got != bytes.size()) {
-    throw LoadFailure{LoadOutcome::Fatal, 6, std::string(messages.Text(Msg::FileReadError)) + path};
-  }
-  return bytes;
+  throw LoadFailure{LoadOutcome::Fatal, 6, std::string(messages.Text(Msg::FileReadError)) + path};
 }
 
 // Reads one of the two files' text; returns its line counter through row on failure.

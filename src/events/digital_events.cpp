@@ -30,6 +30,8 @@ EventBlockResult AcceptDigitalBlock(DigitalEventTable& table, std::span<const ui
   if (length != kDigitalRecordLength || count > kEventTableRecords) return {};
   const size_t records_bytes = size_t{count} * kDigitalRecordLength;
   if (block.size() != 8 + records_bytes) return {};
+  // A block whose pointer moved is discarded whole.
+  if (Word(block, 6 + records_bytes) != pointer) return {EventBlockStatus::PointerChanged, count};
 
   table.new_events = new_events;
   table.count = count;
@@ -38,8 +40,7 @@ EventBlockResult AcceptDigitalBlock(DigitalEventTable& table, std::span<const ui
     const auto record = block.subspan(6 + k * kDigitalRecordLength, kDigitalRecordLength);
     std::copy(record.begin(), record.end(), table.records[k].begin());
   }
-  const uint16_t echo = Word(block, 6 + records_bytes);
-  return {echo == pointer ? EventBlockStatus::Accepted : EventBlockStatus::PointerChanged, count};
+  return {EventBlockStatus::Accepted, count};
 }
 
 Msg TooFewDigitalEventsMessage(bool new_events) {

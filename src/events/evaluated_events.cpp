@@ -45,6 +45,9 @@ EventBlockResult AcceptEvaluatedBlock(EvaluatedEventTable& table, std::span<cons
   if (count > 0 && (length == 0 || length > kEvaluatedRecordMaxLength)) return {};
   const size_t records_bytes = size_t{count} * length;
   if (block.size() != 8 + records_bytes) return {};
+  // A block whose pointer moved is discarded whole: the table keeps the
+  // events it showed.
+  if (Word(block, 6 + records_bytes) != pointer) return {EventBlockStatus::PointerChanged, count};
 
   table.new_events = new_events;
   table.count = count;
@@ -54,8 +57,7 @@ EventBlockResult AcceptEvaluatedBlock(EvaluatedEventTable& table, std::span<cons
     const auto record = block.subspan(6 + k * length, length);
     std::copy(record.begin(), record.end(), table.record_slots[k].begin());
   }
-  const uint16_t echo = Word(block, 6 + records_bytes);
-  return {echo == pointer ? EventBlockStatus::Accepted : EventBlockStatus::PointerChanged, count};
+  return {EventBlockStatus::Accepted, count};
 }
 
 Msg NoEvaluatedEventsMessage(bool new_events) {

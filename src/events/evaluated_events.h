@@ -39,7 +39,7 @@ struct EvaluatedEventTable {
 // What a block did to the table.
 enum class EventBlockStatus {
   Accepted,        // stored, the pointer echo matched
-  PointerChanged,  // stored, but the echo differs: the same request is made again
+  PointerChanged,  // table untouched, the echo differs: the same request is made again
   BadShape,        // rejected, table untouched: too short, wrong size, or beyond the table
 };
 
@@ -51,8 +51,9 @@ struct EventBlockResult {
 // Takes the payload of an answer to 8 (new_events false) or 9 (true):
 // record length L, record count N, pointer P, N records of L bytes, the
 // pointer echo. A block whose size is not 8 + N x L, with N beyond 512, or
-// with N > 0 and L outside 1..64 is rejected whole. Otherwise N and L are
-// stored and the records copied into slots 1..N before the echo is checked.
+// with N > 0 and L outside 1..64 is rejected whole, and so is one whose
+// pointer echo differs. Only a block that passed every check stores N and L
+// and copies its records into slots 1..N.
 EventBlockResult AcceptEvaluatedBlock(EvaluatedEventTable& table, std::span<const uint8_t> block,
                                       bool new_events);
 

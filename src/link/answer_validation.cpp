@@ -10,7 +10,9 @@ namespace {
 FramedAnswer Fail(ProtocolLog& log, const char* line, uint32_t& counter) {
   log.Add(line);
   ++counter;
-  return {};
+  FramedAnswer failed;
+  failed.reason = line;
+  return failed;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ struct FramedAnswer {
   uint8_t function = 0;    // function code of the (real) header
   size_t data_offset = 0;  // where the data block starts
   size_t data_count = 0;   // data bytes, without the checksum
+  std::string reason;      // the monitor line of the failed check
 };
 
 // A framed answer to a request sent to (station, device).

@@ -30,19 +30,22 @@ void Acknowledge(TCommThread& engine) {
 constexpr int kMaxEventReloads = 5;
 
 // The two checks every block passes before anything is shown: its shape
-// and the pointer echo. True when the block is to be shown.
+// and the pointer echo. True when the block is to be shown. A block that
+// cannot be taken says so: the events shown are not the device's.
 bool BlockTaken(TCommThread& engine, const EventBlockResult& result, uint8_t repeat_job) {
   auto& state = engine.State();
   switch (result.status) {
     case EventBlockStatus::BadShape:
       ++state.log.counters.frame_errors;
-      state.log.Add("< Incorrect event block length.");
+      engine.RejectAnswer("< Incorrect event block length.");
+      engine.ShowMessage(state.messages.Text(Msg::GettingEventsFailed), MsgKind::Error);
       return false;
     case EventBlockStatus::PointerChanged:
       // A device whose pointer never settles must not keep the line busy forever.
       if (++state.session.event_reloads > kMaxEventReloads) {
         state.session.event_reloads = 0;
-        state.log.Add("! Pointer does not settle: reading stopped.");
+        engine.RejectAnswer("! Pointer does not settle: reading stopped.");
+        engine.ShowMessage(state.messages.Text(Msg::GettingEventsFailed), MsgKind::Error);
         return false;
       }
       state.log.Add("< Pointer changed, reload events");
@@ -84,6 +87,11 @@ void OnEvaluatedBlock(AnswerContext& c) {
     // A formula that cannot be evaluated ends the program through the normal close.
     engine.CloseProgram(*outcome.error_message);
     return;
+  }
+  if (outcome.bad_bit_number) {
+    engine.ShowMessage(
+        std::string(state.messages.Text(Msg::BitNumberNotInteger)) + *outcome.bad_bit_number,
+        MsgKind::Error);
   }
   engine.Ui().Refresh(WindowId::EvaluatedEvents);
 }

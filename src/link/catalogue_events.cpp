@@ -32,7 +32,7 @@ void OnOneEvent(AnswerContext& c) {
     return;
   }
   if (length != 19 || data.size() != 21) {
-    state.log.Add("  Incorrect block length");
+    engine.RejectAnswer("  Incorrect block length");
     ++state.log.counters.frame_errors;
     engine.Ui().SetBusy(false);
     return;

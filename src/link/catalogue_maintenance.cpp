@@ -41,15 +41,21 @@ std::optional<uint8_t> AckByte(std::span<const uint8_t> data, size_t echo) {
   return data[echo];
 }
 
-// Answer to 14: the device password, two bytes (their checksum was checked
-// with the whole answer).
+// Answer to 14: the device password, two bytes that sum to 0 with the
+// checksum byte after them (the data block's own checksum: a whole answer
+// can sum to 0 with a header and a data block that are both wrong).
 void OnPassword(AnswerContext& c) {
   auto& state = c.engine.State();
-  if (c.data.size() != 2) {
-    state.log.Add("< Incorrect password length");
+  auto& m = state.maintenance;
+  const bool sums =
+      c.data.size() == 2 && static_cast<uint8_t>(ByteSum(c.data) + state.engine.rx_buffer[2]) == 0;
+  if (!sums) {
+    m.password_read = PasswordRead::Failed;
+    c.engine.RejectAnswer("< Incorrect password length");
     return;
   }
-  state.maintenance.device_password = {c.data[0], c.data[1]};
+  m.device_password = {c.data[0], c.data[1]};
+  m.password_read = PasswordRead::Read;
 }
 
 // Answer to 15: the device waits for the new password.
@@ -88,6 +94,7 @@ void OnPasswordAck(AnswerContext& c) {
   state.log.Add("  Password ACK Ok.");
   // The device now holds the new password: the gate compares with it.
   state.maintenance.device_password = state.maintenance.new_password;
+  state.maintenance.password_read = PasswordRead::Read;
   Show(engine, Msg::PasswordSet, MsgKind::Information);
 }
 
@@ -97,6 +104,7 @@ void OnPasswordCleared(AnswerContext& c) {
   state.access_log.Write(state.messages.Text(Msg::DevicePasswordCleared));
   Show(c.engine, Msg::PasswordDeleted, MsgKind::Information);
   state.maintenance.device_password = {0, 0};
+  state.maintenance.password_read = PasswordRead::Read;
 }
 
 // Answer to 25.

@@ -69,29 +69,55 @@ std::vector<uint8_t> TryBlock(TCommThread& engine, uint16_t page, uint16_t addre
 
 bool WaitForEngineIdle(TCommThread& engine) {
   auto& e = engine.State().engine;
+  int waited_ms = 0;
   while (e.pending_job != 0 || e.comm_state != 0) {
-    if (!engine.TimerRunning() || !engine.PortOpen()) return false;
+    if (!engine.TimerRunning() || !engine.PortOpen() || waited_ms >= kTakeOverLimitMs) {
+      return false;
+    }
     engine.Ui().Wait(50);
+    waited_ms += 50;
     engine.Tick();
   }
   return true;
 }
 
 bool TakeOverPort(TCommThread& engine) {
-  auto& e = engine.State().engine;
-  if (!WaitForEngineIdle(engine)) return false;
-  e.comm_state = job::kDeviceFiles;
-  while (e.comm_state != job::kDocumentationReader && e.comm_state != 0) {
-    engine.Ui().Wait(engine.IntervalMs());
+  auto& state = engine.State();
+  auto& e = state.engine;
+  // A second request while one waits (a repeated click) is not stacked on it.
+  if (e.port_wanted) return false;
+  e.port_wanted = true;
+  // The line is taken between two jobs: a job that waits (a cyclic query the
+  // main timer keeps queuing) stays pending until the port is given back.
+  int waited_ms = 0;
+  const auto wait = [&engine, &waited_ms](int ms) {
+    engine.Ui().Wait(ms);
+    waited_ms += ms;
     engine.Tick();
+  };
+  while (e.comm_state != job::kIdle && engine.TimerRunning() && waited_ms < kTakeOverLimitMs) {
+    wait(50);
   }
-  return e.comm_state == job::kDocumentationReader;
+  if (e.comm_state == job::kIdle && engine.TimerRunning()) {
+    e.comm_state = job::kDeviceFiles;
+    while (e.comm_state != job::kDocumentationReader && e.comm_state != job::kIdle &&
+           engine.TimerRunning() && waited_ms < 2 * kTakeOverLimitMs) {
+      wait(engine.IntervalMs());
+    }
+  }
+  e.port_wanted = false;
+  if (e.comm_state == job::kDocumentationReader) return true;
+  // A lost port has said so itself; a wait that does not end says it gave up.
+  if (!engine.PortWasLost() && e.comm_state != job::kIdle) {
+    if (e.comm_state == job::kDeviceFiles) e.comm_state = job::kIdle;
+    engine.ShowMessage(state.messages.Text(Msg::PortTakeOverTimedOut), MsgKind::Warning);
+  }
+  return false;
 }
 
 void ReleasePort(TCommThread& engine) {
-  auto& e = engine.State().engine;
-  e.comm_state = 0;
-  e.pending_job = 0;
+  // A job that was pending when the port was taken runs next.
+  engine.State().engine.comm_state = job::kIdle;
 }
 
 std::optional<std::vector<uint8_t>> ReadDeviceBlock(TCommThread& engine, uint16_t page,

@@ -16,12 +16,12 @@ void OnOnlineData(AnswerContext& c) {
   const auto data = c.data;
   const size_t declared = data.size() >= 2 ? (data[0] | (data[1] << 8)) : 0;
   if (data.size() >= 2 && declared == 0) {
-    state.log.Add("< Zero On-Line block length");
+    engine.RejectAnswer("< Zero On-Line block length");
     return;
   }
   if (data.size() < 2 || declared != data.size() - 2) {
     ++state.log.counters.frame_errors;
-    state.log.Add("< Incorrect On-Line block length");
+    engine.RejectAnswer("< Incorrect On-Line block length");
     return;
   }
   StoreOnlineBlock(state.online, data.subspan(2), state.engine.baud_ticks, state.link.extra_delay);
@@ -36,6 +36,17 @@ void OnOnlineData(AnswerContext& c) {
   if (outcome.StopsProgram()) {
     engine.CloseProgram(*outcome.error_message);
     return;
+  }
+  if (outcome.bad_bit_number) {
+    // A conversion error: that evaluator kept its old value, which the
+    // user must not take for a fresh one.
+    const std::string text =
+        std::string(state.messages.Text(Msg::BitNumberNotInteger)) + *outcome.bad_bit_number;
+    state.engine.failure = "< " + text;
+    if (state.online.reported_bit_number != *outcome.bad_bit_number) {
+      state.online.reported_bit_number = *outcome.bad_bit_number;
+      engine.ShowMessage(text, MsgKind::Error);
+    }
   }
   ui.Refresh(WindowId::Online);
   state.engine.comm_state = job::kIdle;

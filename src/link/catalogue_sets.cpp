@@ -21,13 +21,13 @@ void OnParameterSetInfo(AnswerContext& c) {
   TCommThread& engine = c.engine;
   auto& state = engine.State();
   auto& sets = state.session.parameter_sets;
-  state.engine.comm_state = job::kIdle;
+  // The engine cools down after this answer like after any other.
   const auto data = c.data;
   // The answer's own data checksum follows the six bytes in the buffer.
   const bool sums = data.size() == 6 &&
                     static_cast<uint8_t>(ByteSum(data) + state.engine.rx_buffer[6]) == 0;
   if (!sums) {
-    state.log.Add("< Incorrect parameter set info.");
+    engine.RejectAnswer("< Incorrect parameter set info.");
     DisableSetMenu(sets);
     engine.Ui().Refresh(WindowId::Main);
     return;

@@ -27,6 +27,10 @@ void OnDeviceTime(AnswerContext& c) {
   if (AcceptDeviceTime(state.time, c.data, state.messages.Language(), state.log)) {
     c.engine.Ui().Refresh(WindowId::StatusBar);
   }
+  // The text shown stays the last good one; the job itself failed.
+  if (CheckDeviceTime(c.data) != DeviceTimeCheck::Ok) {
+    state.engine.failure = "< Incorrect device time answer.";
+  }
 }
 
 // Answer to 3: the device waits for the time frame.

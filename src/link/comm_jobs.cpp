@@ -80,6 +80,8 @@ bool TCommThread::RunSendJob(uint8_t job_number) {
   if (def->busy_cursor) ui_.SetBusy(true);
   if (job_number == 13) state_.access_log.Write(state_.messages.Text(Msg::EvaluatedEventsCleared));
   if (job_number == 14) state_.access_log.Write(state_.messages.Text(Msg::DigitalEventsCleared));
+  // Until its answer passed every check, the device password is not known.
+  if (job_number == 26) state_.maintenance.password_read = PasswordRead::NotYet;
   std::string line = def->line;
   if (def->with_address) line += AddressText();
   SendJob(def->function, line);
@@ -95,6 +97,7 @@ void TCommThread::RunJob() {
       if (e.pending_job != 0) {
         e.comm_state = e.pending_job;
         e.pending_job = 0;
+        e.failure.clear();
       }
       break;
     case job::kScanStart:
@@ -234,6 +237,7 @@ void TCommThread::ValidateAndDispatch(bool reset_ack) {
                                            addressed_station_, addressed_device_, loop, state_.log);
   if (!answer.ok) {
     e.comm_state = job::kIdle;
+    e.failure = answer.reason;
     ErrorReport(requested_function_);
     return;
   }
@@ -320,6 +324,9 @@ void TCommThread::ErrorReport(uint8_t function) {
       break;
     case 13:
       show(Msg::ParamSetCommandNoAnswer);
+      break;
+    case 14:
+      state_.maintenance.password_read = PasswordRead::Failed;
       break;
     case 15:
       show(Msg::PasswordSetError);

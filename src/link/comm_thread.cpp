@@ -6,6 +6,33 @@
 #include "link/frame.h"
 
 namespace kestron {
+namespace {
+
+// ": PATH does not exist" and the like, after the port name of a failed open.
+std::string PortProblemText(const PortProblem& problem, const MessageCatalogue& messages) {
+  Msg reason = Msg::PortMissing;
+  switch (problem.fault) {
+    case PortFault::Unknown:
+      return std::string();
+    case PortFault::NotAssigned:
+      return std::string(": ") + std::string(messages.Text(Msg::PortNotAssigned));
+    case PortFault::Missing:
+      reason = Msg::PortMissing;
+      break;
+    case PortFault::NotSerial:
+      reason = Msg::PortNotSerial;
+      break;
+    case PortFault::Busy:
+      reason = Msg::PortBusy;
+      break;
+    case PortFault::NoAccess:
+      reason = Msg::PortNoAccess;
+      break;
+  }
+  return ": " + problem.path + " " + std::string(messages.Text(reason));
+}
+
+}  // namespace
 
 TCommThread::TCommThread(ProgramState& state, TMySerCom& port, UserInterface& ui,
                          const HandlerTable& handlers)
@@ -17,6 +44,8 @@ TCommThread::TCommThread(ProgramState& state, TMySerCom& port, UserInterface& ui
   e.rx_count = 0;
   e.tick_limit = 0;
   e.cool_down = 0;
+  e.port_lost = false;
+  e.failure.clear();
   state_.log.Add("> Initializing the communication thread...");
 
   const auto& link = state_.link;
@@ -43,7 +72,8 @@ TCommThread::TCommThread(ProgramState& state, TMySerCom& port, UserInterface& ui
     interval_ms_ = 55;
     timer_running_ = true;
   } else if (!server) {
-    ui_.Message(std::string(state_.messages.Text(Msg::PortOpenFailed)) + " (" + port_name + ")",
+    ui_.Message(std::string(state_.messages.Text(Msg::PortOpenFailed)) + " (" + port_name + ")" +
+                    PortProblemText(port_.OpenProblem(), state_.messages),
                 MsgKind::Error, MsgButtons::Ok);
   }
 }
@@ -67,6 +97,10 @@ void TCommThread::Tick() {
 void TCommThread::TickBody() {
   auto& e = state_.engine;
   if (!e.port_open) return;
+  if (port_.Lost()) {
+    PortLost();
+    return;
+  }
   if (e.comm_state == job::kCoolDown) {
     if (++e.cool_down > 20) e.comm_state = job::kIdle;
     return;
@@ -78,6 +112,26 @@ void TCommThread::TickBody() {
   }
   if (e.comm_state > 44) return;
   RunJob();
+}
+
+void TCommThread::PortLost() {
+  auto& e = state_.engine;
+  const std::string name = port_.DeviceName();
+  const std::string path = port_.Path();
+  e.port_lost = true;
+  e.port_open = false;
+  e.comm_state = job::kIdle;
+  e.pending_job = 0;
+  e.send_phase = 0;
+  e.failure = "! Port lost: " + name;
+  timer_running_ = false;
+  port_.Close();
+  ui_.SetBusy(false);
+  state_.log.Add(e.failure);
+  const std::string where = path.empty() || path == name ? name : name + ": " + path;
+  ui_.Message(std::string(state_.messages.Text(Msg::PortLost)) + " (" + where + ")", MsgKind::Error,
+              MsgButtons::Ok);
+  ui_.Refresh(WindowId::Main);
 }
 
 void TCommThread::StartRequest(uint8_t station, uint8_t device, uint8_t function) {
@@ -128,6 +182,11 @@ void TCommThread::SendStep() {
       e.send_phase = 0;
       break;
   }
+}
+
+void TCommThread::RejectAnswer(std::string line) {
+  state_.engine.failure = line;
+  state_.log.Add(std::move(line));
 }
 
 void TCommThread::WriteCounted(std::span<const uint8_t> bytes) {

@@ -57,6 +57,8 @@ class TCommThread {
   TCommThread& operator=(const TCommThread&) = delete;
 
   bool PortOpen() const { return state_.engine.port_open; }
+  // The port went away under the engine: it was closed and the engine stopped.
+  bool PortWasLost() const { return state_.engine.port_lost; }
   // True while a tick runs (a handler may be letting the window system run).
   bool InTick() const { return in_tick_; }
 
@@ -87,6 +89,10 @@ class TCommThread {
   // on the following ticks.
   void StartRequest(uint8_t station, uint8_t device, uint8_t function);
 
+  // An answer failed a check of its handler: logs the monitor line and keeps
+  // it as the reason the job failed.
+  void RejectAnswer(std::string line);
+
   // Writes a data frame to the port and counts the bytes sent.
   void WriteCounted(std::span<const uint8_t> bytes);
 
@@ -106,6 +112,8 @@ class TCommThread {
 
  private:
   void TickBody();
+  // Closes a port that went away, stops the engine and says so once.
+  void PortLost();
   void SendStep();
   void RunJob();
   bool RunSendJob(uint8_t job_number);

@@ -12,14 +12,23 @@ namespace kestron {
 
 class TCommThread;
 
+// How long TakeOverPort waits for the engine to finish its job, and again
+// for the answer to function 83, before it gives up.
+inline constexpr int kTakeOverLimitMs = 10000;
+
+// Waits (processing messages) until the engine has ended its current job,
+// then asks for the port with function 83; a pending job waits meanwhile.
+// True when the engine handed the port over (job 45). A wait that passes
+// its limit shows a message and gives up; so does a lost port (its own
+// message); a request while another one waits is refused at once.
+
 // Waits (processing messages, ticking the engine) until the engine is idle
-// with nothing pending. False when the engine stopped or lost its port first.
+// with nothing pending. False when the engine stopped, lost its port, or
+// did not become idle within kTakeOverLimitMs.
 bool WaitForEngineIdle(TCommThread& engine);
 
-// Waits (processing messages) until the engine is idle, then asks for the
-// port with function 83. True when the engine handed it over (job 45).
 bool TakeOverPort(TCommThread& engine);
-// Gives the port back to the engine.
+// Gives the port back to the engine; a pending job runs next.
 void ReleasePort(TCommThread& engine);
 
 // One block: page, address and length; repeated once after a frame or

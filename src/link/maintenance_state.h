@@ -16,10 +16,16 @@ inline constexpr size_t kCommTextMaxLength = 50;
 // A device name on the wire: padded with spaces to this length.
 inline constexpr size_t kDeviceNameLength = 40;
 
+// Whether device_password holds what the device has. Only a password that
+// was read lets a protected operation go ahead: a lost or damaged answer
+// must not pass for "no password".
+enum class PasswordRead : uint8_t { NotYet, Read, Failed };
+
 struct MaintenanceState {
   // The device password as read by function 14 (job 26): first and second
   // byte; 0, 0 means the device has none.
   std::array<uint8_t, 2> device_password{};
+  PasswordRead password_read = PasswordRead::NotYet;
 
   // Inputs of the windows: the password that job 27 sets and the name that
   // job 21 gives the device.

@@ -40,6 +40,12 @@ class TMySerCom {
 
   bool Enabled() const { return enabled_; }
   bool IsRemoteServer() const;
+  // The open serial device has gone away (unplugged, line closed).
+  bool Lost() const { return enabled_ && device_ && device_->Lost(); }
+  // After a failed Open of a serial port: the path that failed and why.
+  PortProblem OpenProblem() const { return opener_.Diagnose(device_name_); }
+  // The device path the port name stands for.
+  std::string Path() const { return opener_.PathOf(device_name_); }
 
   const std::string& DeviceName() const { return device_name_; }
   void SetDeviceName(std::string name) { device_name_ = std::move(name); }

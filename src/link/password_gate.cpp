@@ -34,8 +34,14 @@ bool ServicePasswordMatches(std::string_view answer, uint16_t service_password) 
 
 bool PassDevicePasswordGate(ProgramState& state, UserInterface& ui) {
   auto& m = state.maintenance;
-  if (!DevicePasswordAsked(m.device_password, m.service_mode, m.password_given)) return true;
   const auto& texts = state.messages;
+  // A password that was not read may be one the device has: the gate stays
+  // shut (the service mode and a password already given still open it).
+  if (!m.service_mode && !m.password_given && m.password_read != PasswordRead::Read) {
+    ui.Message(texts.Text(Msg::DevicePasswordUnread), MsgKind::Error, MsgButtons::Ok);
+    return false;
+  }
+  if (!DevicePasswordAsked(m.device_password, m.service_mode, m.password_given)) return true;
   const auto answer =
       ui.PromptPassword(texts.Text(Msg::Password), texts.Text(Msg::EnterDevicePassword), "0000");
   if (!answer) return false;

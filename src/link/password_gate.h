@@ -34,9 +34,10 @@ uint32_t ServicePasswordSum(std::string_view text);
 // stored 16-bit service password.
 bool ServicePasswordMatches(std::string_view answer, uint16_t service_password);
 
-// Runs the gate before an action that changes the device: asks when it
-// must, reports a wrong answer, and records a right one (status panel 2).
-// Returns whether the action may go on.
+// Runs the gate before an action that changes the device: refuses while
+// the device password has not been read, asks when it must, reports a
+// wrong answer, and records a right one (status panel 2). Returns whether
+// the action may go on.
 bool PassDevicePasswordGate(ProgramState& state, UserInterface& ui);
 
 // The service mode item: switches the mode off when it is on; otherwise

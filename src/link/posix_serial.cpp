@@ -53,6 +53,13 @@ uint64_t WriteBudgetMs(int timeout_ms, size_t count) {
 
 constexpr size_t kMaxChunk = static_cast<size_t>(SSIZE_MAX);
 
+// Errors a terminal gives once its device is gone: a hung-up or unplugged
+// tty (EIO), a pseudo-terminal whose other end closed (EIO), a removed
+// device node (ENXIO, ENODEV).
+bool DeviceGone(int error) {
+  return error == EIO || error == ENXIO || error == ENODEV;
+}
+
 }  // namespace
 
 PosixSerialDevice::PosixSerialDevice(int fd) : fd_(fd) {}
@@ -112,16 +119,34 @@ void PosixSerialDevice::PurgeOut() {
   ::tcflush(fd_, TCOFLUSH);
 }
 
+void PosixSerialDevice::NoteError(int error) {
+  if (DeviceGone(error)) lost_ = true;
+}
+
+bool PosixSerialDevice::Lost() const {
+  if (lost_) return true;
+  // A hang-up shows here even while nothing is written or read: an
+  // unplugged adapter, or the other end of a pseudo-terminal closed.
+  pollfd watch{fd_, POLLIN, 0};
+  return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLNVAL)) != 0;
+}
+
 size_t PosixSerialDevice::InQueCount() {
   int waiting = 0;
-  if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
-  return static_cast<size_t>(waiting);
+  if (::ioctl(fd_, FIONREAD, &waiting) != 0) {
+    NoteError(errno);
+    return 0;
+  }
+  return waiting < 0 ? 0 : static_cast<size_t>(waiting);
 }
 
 size_t PosixSerialDevice::OutQueCount() {
   int queued = 0;
-  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
-  return static_cast<size_t>(queued);
+  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) {
+    NoteError(errno);
+    return 0;
+  }
+  return queued < 0 ? 0 : static_cast<size_t>(queued);
 }
 
 size_t PosixSerialDevice::Read(uint8_t* buffer, size_t count) {
@@ -130,7 +155,8 @@ size_t PosixSerialDevice::Read(uint8_t* buffer, size_t count) {
     ssize_t got = ::read(fd_, buffer, std::min(count, kMaxChunk));
     if (got > 0) return static_cast<size_t>(got);
     if (got < 0 && errno == EINTR) continue;
-    // Nothing waiting (EAGAIN), end of file or a hung-up line (EIO).
+    // Nothing waiting (EAGAIN, or 0 from a raw terminal), or the device is gone.
+    if (got < 0) NoteError(errno);
     return 0;
   }
 }
@@ -147,7 +173,10 @@ size_t PosixSerialDevice::Write(const uint8_t* buffer, size_t count) {
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;  // EIO: line gone
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      NoteError(errno);  // EIO: the line is gone
+      break;
+    }
 
     // The driver is full: wait for room, but not past the total time-out.
     const auto elapsed =
@@ -158,7 +187,10 @@ size_t PosixSerialDevice::Write(const uint8_t* buffer, size_t count) {
     pollfd watch{fd_, POLLOUT, 0};
     int ready = ::poll(&watch, 1, wait_ms);
     if (ready < 0 && errno != EINTR) break;
-    if (ready > 0 && (watch.revents & POLLOUT) == 0) break;  // error or hang-up
+    if (ready > 0 && (watch.revents & POLLOUT) == 0) {
+      if ((watch.revents & (POLLHUP | POLLNVAL)) != 0) lost_ = true;
+      break;
+    }
   }
   return done;
 }
@@ -177,6 +209,30 @@ std::unique_ptr<SerialDevice> PosixSerialOpener::Open(const std::string& port_na
   }
   ::ioctl(fd, TIOCEXCL);
   return std::make_unique<PosixSerialDevice>(fd);
+}
+
+PortProblem PosixSerialOpener::Diagnose(const std::string& port_name) const {
+  PortProblem problem{PathOf(port_name), PortFault::Unknown};
+  if (problem.path.empty()) {
+    problem.fault = PortFault::NotAssigned;
+    return problem;
+  }
+  const int fd = ::open(problem.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    problem.fault = error == ENOENT || DeviceGone(error) ? PortFault::Missing
+                    : error == EACCES || error == EPERM  ? PortFault::NoAccess
+                    : error == EBUSY                     ? PortFault::Busy
+                                                         : PortFault::NotSerial;
+    return problem;
+  }
+  if (!::isatty(fd)) {
+    problem.fault = PortFault::NotSerial;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    problem.fault = PortFault::Busy;
+  }
+  ::close(fd);
+  return problem;
 }
 
 }  // namespace kestron

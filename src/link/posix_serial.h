@@ -34,12 +34,18 @@ class PosixSerialDevice : public SerialDevice {
   // Waits for room in the driver for at most write_timeout_ms per byte plus
   // write_timeout_ms in all; a time-out of 0 takes only what fits now.
   size_t Write(const uint8_t* buffer, size_t count) override;
+  // An error that only a vanished device gives (EIO, ENXIO, ENODEV) on a
+  // read, a write or a queue count, or a hang-up on the line.
+  bool Lost() const override;
 
  private:
   void SetModemLine(int line, bool on);
+  // Notes the errno of a failed call when it means the device is gone.
+  void NoteError(int error);
 
   int fd_;
   int write_timeout_ms_ = LineSettings{}.write_timeout_ms;
+  bool lost_ = false;
 };
 
 class PosixSerialOpener : public SerialOpener {
@@ -50,6 +56,11 @@ class PosixSerialOpener : public SerialOpener {
   // Null when the name does not resolve, the path is missing or not a
   // terminal, or another process holds the device.
   std::unique_ptr<SerialDevice> Open(const std::string& port_name) override;
+  std::string PathOf(const std::string& port_name) const override {
+    return ports_.Resolve(port_name);
+  }
+  // Looks at the path again to tell which of those it was.
+  PortProblem Diagnose(const std::string& port_name) const override;
 
  private:
   const PortMap& ports_;

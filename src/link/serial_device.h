@@ -35,6 +35,24 @@ class SerialDevice {
   virtual size_t Read(uint8_t* buffer, size_t count) = 0;
   // Returns the number of bytes accepted.
   virtual size_t Write(const uint8_t* buffer, size_t count) = 0;
+  // True once the device has gone away under the open handle (an unplugged
+  // adapter, a closed line): every later operation is in vain.
+  virtual bool Lost() const { return false; }
+};
+
+// Why a port did not open.
+enum class PortFault : uint8_t {
+  Unknown,
+  NotAssigned,  // the port name resolves to no device path
+  Missing,      // the path does not exist
+  NotSerial,    // the path is no terminal device
+  Busy,         // another program holds it
+  NoAccess,     // the user may not open it
+};
+
+struct PortProblem {
+  std::string path;  // the device path the port name stands for ("" when none)
+  PortFault fault = PortFault::Unknown;
 };
 
 class SerialOpener {
@@ -42,6 +60,12 @@ class SerialOpener {
   virtual ~SerialOpener() = default;
   // Opens the named port for exclusive use; null when it is missing or busy.
   virtual std::unique_ptr<SerialDevice> Open(const std::string& port_name) = 0;
+  // The device path a port name stands for ("" when none).
+  virtual std::string PathOf(const std::string& port_name) const { return port_name; }
+  // After a failed Open: which path failed and why.
+  virtual PortProblem Diagnose(const std::string& port_name) const {
+    return {PathOf(port_name), PortFault::Unknown};
+  }
 };
 
 }  // namespace kestron

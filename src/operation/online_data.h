@@ -32,6 +32,9 @@ struct OnlineState {
   // Rises with every block of a right length, falls with the main window's
   // timer ticks; the caption follows it.
   uint8_t freshness = 0;
+  // The bit number text last reported as not a decimal integer: the on-line
+  // query repeats every cycle, the message is shown once.
+  std::optional<std::string> reported_bit_number;
 };
 
 struct OnlineDecodeResult {

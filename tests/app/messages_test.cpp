@@ -41,6 +41,19 @@ const char* const kExpected[] = {
     "The serial line's receive puffer is overflow!",
     "Opening of communication port was not successfull. There is not selected port or the current "
     "port does not exist or it is used by another program. Choose another port!",
+    "The device password could not be read, so the operation was not started. Check "
+    "the line and select the device again.",
+    "The connection through the communication port was lost (the adapter was "
+    "unplugged or the line was closed). Communication has stopped; select the port "
+    "or the device again to reconnect.",
+    "The communication subsystem did not become free in time, the operation was "
+    "abandoned. Try it later.",
+    "no device is assigned to this port",
+    "does not exist",
+    "is not a serial device",
+    "is used by another program",
+    "may not be opened (no permission)",
+    "The bit number after $ in a formula is not a decimal integer: ",
     "The name of variable can not be found: ",
     "File can not be found or could not be open: ",
     "Error ",

@@ -1,11 +1,14 @@
-#include <gtest/gtest.h>
+#include "device/description_loader.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
-#include "device/description_loader.h"
 #include "device/description_text.h"
-#include "device/scrambler.h"
 #include "device/device_type.h"
+#include "device/scrambler.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +59,32 @@ TEST_F(LoaderTest, EmptyDescriptionLoads) {
   EXPECT_TRUE(model.loaded);
   EXPECT_EQ(model.channels[6].name, "???7 event chanel.");
   EXPECT_EQ(model.channels[63].name, "???64 event chanel.");
+}
+
+// A folder or a FIFO named like a description file is refused at once as
+// a file that cannot be opened (a FIFO would otherwise wait for a writer).
+TEST_F(LoaderTest, WhatIsNoRegularFileCannotBeOpened) {
+  for (const bool screen : {true, false}) {
+    for (const bool fifo : {true, false}) {
+      testing::TempDir here("not_regular");
+      const std::string base = (here.Path() / "D").string();
+      std::ofstream(base + ".GRA", std::ios::binary) << kEmptyScreens;
+      std::ofstream(base + ".BLA", std::ios::binary) << kEmptyBlocks;
+      const std::string odd = base + (screen ? ".GRA" : ".BLA");
+      std::filesystem::remove(odd);
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_directory(odd);
+      }
+      DeviceTypeModel fresh;
+      const auto result = LoadDescription(fresh, base, false, messages);
+      EXPECT_EQ(result.outcome, LoadOutcome::FileNotFound) << screen << fifo;
+      EXPECT_EQ(result.message, "File can not be found or could not be open: " + odd)
+          << screen << fifo;
+      EXPECT_FALSE(fresh.loaded) << screen << fifo;
+    }
+  }
 }
 
 TEST_F(LoaderTest, FileSizeLimit) {
@@ -222,14 +251,21 @@ TEST_F(LoaderTest, BlockFileErrors) {
        " row. When chanels of eventrecorder is given only 4 datarow can be occur. "},
       {"control of two lines", Lines({"%", "%", "%", "%", "%", "%", "%", "Reset", "1", "%"}),
        LoadOutcome::Fatal, " row. Giving of controls only can be in 4 datarow."},
+      // A "*" block of no lines is a control of the wrong count, not the section's end.
+      {"control of no lines",
+       Lines({"%", "%", "%", "%", "%", "%", "%", "*", "Reset", "1", "2", "3", "%"}),
+       LoadOutcome::Fatal, " row. Giving of controls only can be in 4 datarow."},
+      {"control of no lines after a good one",
+       Lines({"%", "%", "%", "%", "%", "%", "%", "Reset", "1", "2", "3", "*", "*", "%"}),
+       LoadOutcome::Fatal, " row. Giving of controls only can be in 4 datarow."},
       {"bit text star alone", Lines({"%", "%", "%", "%", "%", "%", "*", "%"}), LoadOutcome::Fatal,
        " row.  Unknown datatype!"},
       {"number that does not convert", Lines({"X", "B", "zero", "1", "1", "%"}),
        LoadOutcome::ConversionError, "'zero' is not a valid integer value"},
       {"integer that overflows", Lines({"X", "I", "99999999999", "1", "1", "%"}),
        LoadOutcome::ConversionError, "'99999999999' is not a valid integer value"},
-      {"real with a comma", Lines({"X", "R", "0,5", "1", "1", "%"}),
-       LoadOutcome::ConversionError, "'0,5' is not a valid floating point value"},
+      {"real with a comma", Lines({"X", "R", "0,5", "1", "1", "%"}), LoadOutcome::ConversionError,
+       "'0,5' is not a valid floating point value"},
   };
   for (const auto& c : cases) {
     const auto result = Load(kEmptyScreens, c.blocks);

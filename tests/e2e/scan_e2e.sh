@@ -41,14 +41,14 @@ rc=$?
   [[ $(grep -c '^> New baudrate: ' "$work/auto.err") -eq 8 ]]
 check "automatic speed search finds the 2400 baud relay and makes nine passes" $?
 
-# A line that hangs up in the middle of the answer: the job times out, and
-# the port cannot be opened again.
+# A line that hangs up in the middle of the answer: the port is lost, the
+# session ends with its message, and the port cannot be opened again.
 start_sim line3 --relay "1:1:DYING RELAY:KDR1" --hang-up || exit 1
 "$kestronctl" identify --port "$work/line3" --station 1 --device 1 >/dev/null 2>"$work/hang.err"
 rc=$?
-[[ $rc -eq 1 ]] &&
-  grep -q "The communication with the selected device wasn't successful. (1:1)" "$work/hang.err"
-check "a hang-up mid-answer ends the job with its report" $?
+[[ $rc -eq 5 ]] &&
+  grep -q "The connection through the communication port was lost" "$work/hang.err"
+check "a hang-up mid-answer ends the session with the lost port's message" $?
 sleep 0.2
 "$kestronctl" identify --port "$work/line3" --station 1 --device 1 >/dev/null 2>"$work/reopen.err"
 rc=$?

@@ -39,7 +39,8 @@ TEST(DigitalEventBlock, ShapesAreTakenOrRejectedWhole) {
       {"three records", Block(16, 3), EventBlockStatus::Accepted, 3},
       {"no records", Block(16, 0), EventBlockStatus::Accepted, 0},
       {"full table", Block(16, 512), EventBlockStatus::Accepted, 512},
-      {"echo differs", Block(16, 3, 7, 8), EventBlockStatus::PointerChanged, 3},
+      // A pointer that moved discards the block whole: nothing is stored.
+      {"echo differs", Block(16, 3, 7, 8), EventBlockStatus::PointerChanged, 9},
       {"records of 15", Block(15, 3), EventBlockStatus::BadShape, 9},
       {"records of 17", Block(17, 3), EventBlockStatus::BadShape, 9},
       {"513 records", Block(16, 513), EventBlockStatus::BadShape, 9},
@@ -53,7 +54,7 @@ TEST(DigitalEventBlock, ShapesAreTakenOrRejectedWhole) {
     const auto result = AcceptDigitalBlock(*table, c.block, false);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(table->count, c.count) << c.what;
-    const bool stored = c.status != EventBlockStatus::BadShape && c.count > 0;
+    const bool stored = c.status == EventBlockStatus::Accepted && c.count > 0;
     EXPECT_EQ(table->records[0][0], stored ? 1 : 0xEE) << c.what;
   }
 }

@@ -52,7 +52,8 @@ TEST(EvaluatedEventBlock, ShapesAreTakenOrRejectedWhole) {
       {"no records", Block(0, 0), EventBlockStatus::Accepted, 0},
       {"no records, odd length", Block(200, 0), EventBlockStatus::Accepted, 0},
       {"full table", Block(64, 512), EventBlockStatus::Accepted, 512},
-      {"echo differs", Block(4, 2, 5, 6), EventBlockStatus::PointerChanged, 2},
+      // A pointer that moved discards the block whole: nothing is stored.
+      {"echo differs", Block(4, 2, 5, 6), EventBlockStatus::PointerChanged, 7},
       {"shorter than its header", Bytes{4, 0, 1, 0, 0}, EventBlockStatus::BadShape, 7},
       {"a byte missing", one_short, EventBlockStatus::BadShape, 7},
       {"a byte too many", one_long, EventBlockStatus::BadShape, 7},
@@ -65,7 +66,7 @@ TEST(EvaluatedEventBlock, ShapesAreTakenOrRejectedWhole) {
     const auto result = AcceptEvaluatedBlock(*table, c.block, true);
     EXPECT_EQ(result.status, c.status) << c.what;
     EXPECT_EQ(table->count, c.count) << c.what;
-    if (c.status == EventBlockStatus::BadShape) {
+    if (c.status != EventBlockStatus::Accepted) {
       EXPECT_EQ(table->record_length, 9) << c.what;
       EXPECT_EQ(table->record_slots[0][0], 0xEE) << c.what;
       EXPECT_FALSE(table->new_events) << c.what;

@@ -69,6 +69,7 @@ TEST_F(EventActionsTest, DeleteAsksThePasswordAndConfirmationThenPlacesTheJob) {
     auto s = std::make_unique<ProgramState>();
     ScriptedUi u;
     s->maintenance.device_password = c.password;
+    s->maintenance.password_read = PasswordRead::Read;
     s->engine.port_open = c.port_open;
     s->engine.job_request = c.waiting_job;
     u.prompts.push_back(c.typed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/cyclic_queries.h"
 #include "link/catalogue.h"
 #include "link/device_memory.h"
 #include "support/engine_fixture.h"
@@ -48,6 +49,80 @@ TEST_F(DeviceTest, ParameterSetInformation) {
   EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(state.session.parameter_sets.active, 4);
   EXPECT_EQ(state.param_state, ParamState::FromDevice);  // job 2 read the new set
+}
+
+// Only the on-line data and device time handlers set the engine idle; the
+// parameter set answer cools down like every other.
+TEST(ParameterSets, TheAnswerKeepsTheCoolDown) {
+  struct Case {
+    uint8_t job;
+    uint8_t state_after;
+  };
+  for (const Case c :
+       {Case{job::kParamSetInfo, job::kCoolDown}, Case{job::kDeviceTime, job::kIdle}}) {
+    DeviceSetup f;
+    f.Start();
+    f.state.engine.pending_job = c.job;
+    const uint32_t received = f.state.log.counters.bytes_received;
+    ASSERT_TRUE(f.RunUntil([&f] { return f.state.engine.awaited_code == kAnswerCompleteMarker; }));
+    ASSERT_TRUE(f.RunUntil([&f] { return f.state.engine.comm_state != job::kGenericWait; }));
+    EXPECT_GT(f.state.log.counters.bytes_received, received) << int{c.job};
+    EXPECT_EQ(f.state.engine.comm_state, c.state_after) << int{c.job};
+  }
+}
+
+// "Software information" while the main timer keeps queuing cyclic queries:
+// the port is taken between two jobs, and the waiting query runs after it.
+TEST(PortTakeOver, CyclicQueriesDoNotKeepTheWindowWaiting) {
+  DeviceSetup f;
+  f.Start();
+  uint8_t cycle = 0;
+  int waits = 0;
+  f.ui.on_wait = [&] {
+    ++waits;
+    ScheduleStep(f.state.engine, cycle, {true, false, false});
+  };
+  const int64_t start = f.clock.NowMicros();
+  ASSERT_TRUE(TakeOverPort(*f.engine));
+  EXPECT_LT(f.clock.NowMicros() - start, 3'000'000);
+  ASSERT_TRUE(ReadDeviceBlock(*f.engine, 11, 0xFF80, 128).has_value());
+  ReleasePort(*f.engine);
+  EXPECT_EQ(f.state.engine.comm_state, job::kIdle);
+  EXPECT_EQ(f.state.engine.pending_job, job::kDeviceTime);  // the cyclic query runs next
+  EXPECT_TRUE(f.ui.messages.empty());
+  EXPECT_GT(waits, 0);
+}
+
+TEST(PortTakeOver, AWaitThatDoesNotEndGivesUpAndSaysSo) {
+  DeviceSetup f;
+  f.Start();
+  f.state.engine.comm_state = 7;  // a job that never ends
+  const int64_t start = f.clock.NowMicros();
+  EXPECT_FALSE(TakeOverPort(*f.engine));
+  const int64_t waited = f.clock.NowMicros() - start;
+  EXPECT_GE(waited, int64_t{kTakeOverLimitMs} * 1000);
+  EXPECT_LT(waited, int64_t{kTakeOverLimitMs} * 1000 + 1'000'000);
+  EXPECT_EQ(f.ui.Texts(), std::vector<std::string>{"The communication subsystem did not become "
+                                                   "free in time, the operation was abandoned. "
+                                                   "Try it later."});
+  EXPECT_FALSE(f.state.engine.port_wanted);
+}
+
+TEST(PortTakeOver, ASecondRequestWhileOneWaitsIsRefused) {
+  DeviceSetup f;
+  f.Start();
+  f.state.engine.pending_job = job::kDeviceTime;
+  f.state.engine.comm_state = job::kDeviceTime;
+  int nested = 0;
+  f.ui.on_wait = [&] {
+    if (nested++ == 0) {
+      EXPECT_FALSE(TakeOverPort(*f.engine));  // the user clicks again
+    }
+  };
+  EXPECT_TRUE(TakeOverPort(*f.engine));
+  ReleasePort(*f.engine);
+  EXPECT_TRUE(f.ui.messages.empty());
+  EXPECT_GT(nested, 0);
 }
 
 TEST(ParameterSets, ImpossibleAnswersDisableTheMenu) {

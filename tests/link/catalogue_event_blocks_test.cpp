@@ -121,14 +121,38 @@ TEST_F(EventBlocksTest, ChangedPointerRepeatsTheSameRequest) {
   }
 }
 
-TEST(EventBlockHandlers, APointerThatNeverSettlesEndsTheReading) {
-  EventBlocksSetup f;
-  f.Relay().pointer_moves = 1000;
-  f.Start();
-  ASSERT_TRUE(f.RunJob(kAllEvaluated));
-  EXPECT_EQ(f.LogCount("< Pointer changed, reload events"), 5u);
-  EXPECT_EQ(f.LogCount("! Pointer does not settle: reading stopped."), 1u);
-  EXPECT_EQ(f.bus.Answered(), 6u);
+// A block whose pointer never settles is never shown: the tables keep the
+// events they had, the reading ends with the events message and the job
+// keeps the reason it failed.
+TEST(EventBlockHandlers, APointerThatNeverSettlesEndsTheReadingAndKeepsTheTables) {
+  for (const uint8_t job : {kAllEvaluated, kNewEvaluated, kAllDigital, kNewDigital}) {
+    EventBlocksSetup f;
+    auto& evaluated = f.state.events.evaluated;
+    auto& digital = f.state.events.digital;
+    evaluated.count = 7;
+    evaluated.record_length = 2;
+    evaluated.record_slots[0][0] = 0xEE;
+    digital.count = 9;
+    digital.records[0][0] = 0xDD;
+    f.Relay().pointer_moves = 1000;
+    f.Start();
+    ASSERT_TRUE(f.RunJob(job)) << int{job};
+    EXPECT_EQ(f.LogCount("< Pointer changed, reload events"), 5u) << int{job};
+    EXPECT_EQ(f.LogCount("! Pointer does not settle: reading stopped."), 1u) << int{job};
+    EXPECT_EQ(f.bus.Answered(), 6u) << int{job};
+    EXPECT_EQ(f.state.engine.failure, "! Pointer does not settle: reading stopped.") << int{job};
+    EXPECT_EQ(
+        f.ui.Texts(),
+        std::vector<std::string>{"Getting of the events wasn't successful. Please try again."})
+        << int{job};
+    EXPECT_EQ(f.LogCount(kAck), 0u) << int{job};
+    EXPECT_EQ(evaluated.count, 7) << int{job};
+    EXPECT_EQ(evaluated.record_length, 2) << int{job};
+    EXPECT_EQ(evaluated.record_slots[0][0], 0xEE) << int{job};
+    EXPECT_EQ(digital.count, 9) << int{job};
+    EXPECT_EQ(digital.records[0][0], 0xDD) << int{job};
+    EXPECT_FALSE(evaluated.window_exists) << int{job};
+  }
 }
 
 Bytes Block(size_t length, size_t count) {
@@ -165,9 +189,14 @@ TEST_F(EventBlocksTest, BlocksBeyondTheTablesAreDropped) {
     f.Start();
     ASSERT_TRUE(f.RunJob(c.job)) << c.what;
     EXPECT_TRUE(f.LogHas("< Incorrect event block length.")) << c.what;
+    EXPECT_EQ(f.state.engine.failure, "< Incorrect event block length.") << c.what;
     EXPECT_EQ(f.state.log.counters.frame_errors, 1u) << c.what;
     EXPECT_FALSE(f.LogHas(kAck)) << c.what;
-    EXPECT_TRUE(f.ui.messages.empty()) << c.what;
+    // Not the same as "no events": the user is told the reading failed.
+    EXPECT_EQ(
+        f.ui.Texts(),
+        std::vector<std::string>{"Getting of the events wasn't successful. Please try again."})
+        << c.what;
     EXPECT_EQ(f.state.events.evaluated.count, 0) << c.what;
     EXPECT_EQ(f.state.events.digital.count, 0) << c.what;
     EXPECT_TRUE(f.state.events.digital.lines.empty()) << c.what;

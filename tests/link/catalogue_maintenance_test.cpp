@@ -51,16 +51,109 @@ TEST_F(MaintenanceTest, ReadsTheDevicePassword) {
   ASSERT_TRUE(RunJob(26));
   EXPECT_TRUE(LogHas("> Getting device password..."));
   EXPECT_EQ(state.maintenance.device_password, (std::array<uint8_t, 2>{0x34, 0x12}));
+  EXPECT_EQ(state.maintenance.password_read, PasswordRead::Read);
   EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(MaintenanceTest, PasswordAnswerOfAnotherLengthIsNotStored) {
-  state.maintenance.device_password = {7, 8};
-  bus.SetScriptedAnswer(14, {0x34, 0x12, 0x00});
-  Start();
-  ASSERT_TRUE(RunJob(26));
-  EXPECT_TRUE(LogHas("< Incorrect password length"));
-  EXPECT_EQ(state.maintenance.device_password, (std::array<uint8_t, 2>{7, 8}));
+// A password answer that is lost or fails a check is not a password: the
+// stored one stays, and the gate knows the read failed.
+TEST(MaintenancePasswordRead, AnAnswerThatFailsAnyCheckIsNotRead) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::SimBus&)> answer;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"three data bytes",
+       [](sim::SimBus& b) {
+         b.SetScriptedAnswer(14, {0x34, 0x12, 0x00});
+       },
+       "< Incorrect password length"},
+      // Header and data block each off by one, the whole answer still sums to 0.
+      {"data checksum wrong",
+       [](sim::SimBus& b) {
+         b.SetRawReply(14, {0x02, 0x01, 0x0E, 0xF0, 0x34, 0x12, 0xB9});
+       },
+       "< Incorrect password length"},
+      {"answer dropped", [](sim::SimBus& b) { b.faults.no_answer = true; },
+       "< Device timeout error!"},
+      {"bad checksum", [](sim::SimBus& b) { b.faults.bad_checksum = true; }, "< Checksum error!"},
+  };
+  for (const auto& c : cases) {
+    MaintenanceSetup f;
+    f.Relay().password = {0x34, 0x12};
+    f.state.maintenance.device_password = {7, 8};
+    c.answer(f.bus);
+    f.Start();
+    ASSERT_TRUE(f.RunJob(26)) << c.what;
+    EXPECT_TRUE(f.LogHas(c.line)) << c.what;
+    EXPECT_EQ(f.state.engine.failure, c.line) << c.what;
+    EXPECT_EQ(f.state.maintenance.device_password, (std::array<uint8_t, 2>{7, 8})) << c.what;
+    EXPECT_EQ(f.state.maintenance.password_read, PasswordRead::Failed) << c.what;
+    EXPECT_TRUE(f.ui.messages.empty()) << c.what;
+  }
+}
+
+// With the device password set, a protected operation goes ahead only when
+// the password was read; a lost or damaged answer shuts the gate.
+TEST(MaintenancePasswordRead, TheGateStaysShutUnlessThePasswordWasRead) {
+  struct Case {
+    const char* what;
+    std::array<uint8_t, 2> device_password;
+    std::function<void(sim::SimBus&)> fault;
+    bool passes;
+    Texts messages;
+  };
+  const auto none = [](sim::SimBus&) {};
+  const char* kUnread =
+      "The device password could not be read, so the operation was not started. Check the line "
+      "and select the device again.";
+  const Case cases[] = {
+      {"no password, clean line", {0, 0}, none, true, {}},
+      {"password, clean line, no answer typed", {0x34, 0x12}, none, false, {}},
+      {"no password, answer dropped",
+       {0, 0},
+       [](sim::SimBus& b) { b.faults.no_answer = true; },
+       false,
+       {kUnread}},
+      {"password, answer dropped",
+       {0x34, 0x12},
+       [](sim::SimBus& b) { b.faults.no_answer = true; },
+       false,
+       {kUnread}},
+      {"password, bad checksum",
+       {0x34, 0x12},
+       [](sim::SimBus& b) { b.faults.bad_checksum = true; },
+       false,
+       {kUnread}},
+      {"password, answer cut short",
+       {0x34, 0x12},
+       [](sim::SimBus& b) { b.faults.truncated = true; },
+       false,
+       {kUnread}},
+  };
+  for (const auto& c : cases) {
+    MaintenanceSetup f;
+    f.Relay().password = c.device_password;
+    c.fault(f.bus);
+    f.Start();
+    ASSERT_TRUE(f.RunJob(26)) << c.what;
+    f.ui.prompts.push_back(std::nullopt);  // the user cancels the password prompt
+    EXPECT_EQ(PassDevicePasswordGate(f.state, f.ui), c.passes) << c.what;
+    EXPECT_EQ(f.ui.Texts(), c.messages) << c.what;
+  }
+}
+
+TEST(MaintenancePasswordRead, ServiceModeAndAGivenPasswordStillOpenTheGate) {
+  for (const bool service : {true, false}) {
+    ProgramState state;
+    testing::ScriptedUi ui;
+    state.maintenance.password_read = PasswordRead::Failed;
+    state.maintenance.service_mode = service;
+    state.maintenance.password_given = !service;
+    EXPECT_TRUE(PassDevicePasswordGate(state, ui)) << service;
+    EXPECT_TRUE(ui.messages.empty()) << service;
+  }
 }
 
 TEST(MaintenancePasswordSet, AcknowledgementDecidesTheOutcome) {
@@ -459,6 +552,7 @@ TEST(PasswordGate, AskingTheUser) {
     ProgramState state;
     testing::ScriptedUi ui;
     state.maintenance.device_password = {0x34, 0x12};
+    state.maintenance.password_read = PasswordRead::Read;
     ui.prompts.push_back(c.typed);
     EXPECT_EQ(PassDevicePasswordGate(state, ui), c.passes) << c.what;
     EXPECT_EQ(ui.Texts(), c.messages) << c.what;

@@ -157,5 +157,31 @@ TEST_F(OnlineTest, AFormulaErrorStopsTheProgramAfterEvaluatingAll) {
   EXPECT_EQ(Value(0), 0x1234);
 }
 
+// A bit number that is no decimal integer is a conversion error: it reaches
+// the caller, which says so (once, though the query repeats) and fails the
+// job; the program goes on and the other evaluators are computed.
+TEST_F(OnlineTest, ABitNumberThatIsNoIntegerIsReportedOnce) {
+  for (const char* bad : {"x", "3a", "", "1.5"}) {
+    OnlineSetup f;
+    f.state.device.online_evaluators[11].formula = std::string("Alarm$") + bad;
+    f.Start();
+    for (int round = 0; round < 3; ++round) {
+      ASSERT_TRUE(f.RunJob(job::kOnlineData)) << bad;
+      EXPECT_EQ(
+          f.state.engine.failure,
+          std::string("< The bit number after $ in a formula is not a decimal integer: ") + bad)
+          << bad;
+    }
+    EXPECT_EQ(
+        f.ui.Texts(),
+        std::vector<std::string>{
+            std::string("The bit number after $ in a formula is not a decimal integer: ") + bad})
+        << bad;
+    EXPECT_FALSE(f.state.close_requested) << bad;
+    EXPECT_NE(f.Value(0), kUntouched) << bad;
+    EXPECT_EQ(f.Value(11), kUntouched) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace kestron

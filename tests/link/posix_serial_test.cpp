@@ -226,6 +226,12 @@ TEST_F(PtyTest, DeviceIsExclusiveUntilClosed) {
   EXPECT_EQ(opener_.Open(slave_path_), nullptr);
   EXPECT_EQ(OpenFdCount(), fds_before + 1);  // the refused attempt left nothing open
 
+  const PortProblem busy = opener_.Diagnose(slave_path_);
+  EXPECT_EQ(busy.fault, PortFault::Busy);
+  EXPECT_EQ(busy.path, slave_path_);
+  EXPECT_EQ(OpenFdCount(), fds_before + 1);  // looking left nothing open either
+  EXPECT_FALSE(first->Lost());
+
   first.reset();
   EXPECT_EQ(OpenFdCount(), fds_before);
   EXPECT_NE(opener_.Open(slave_path_), nullptr);
@@ -244,7 +250,10 @@ TEST_F(PtyTest, HungUpLineReadsNothingAndStopsWriting) {
   // A long write time-out: only the hang-up can end the write early.
   std::unique_ptr<SerialDevice> device = OpenRaw(1000);
   ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->Lost());
   CloseMaster();
+  // Seen before any read or write: an idle engine notices it too.
+  EXPECT_TRUE(device->Lost());
 
   uint8_t buffer[16] = {1, 2, 3, 4};
   EXPECT_EQ(device->Read(buffer, sizeof buffer), 0u);
@@ -327,6 +336,30 @@ TEST_F(OpenFailureTest, RefusesWhatIsNotAnAvailableTerminal) {
     EXPECT_EQ(OpenFdCount(), fds_before);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));  // never created
+
+  // Which path failed and why, for the message that says so.
+  struct Case {
+    std::string name;
+    std::string path;
+    PortFault fault;
+  };
+  const Case cases[] = {
+      {missing, missing, PortFault::Missing},
+      {"COM2", missing, PortFault::Missing},
+      {plain, plain, PortFault::NotSerial},
+      {"COM5", plain, PortFault::NotSerial},
+      {dir_.string(), dir_.string(), PortFault::NotSerial},
+      {"COM7", "", PortFault::NotAssigned},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t fds_before = OpenFdCount();
+    const PortProblem problem = opener.Diagnose(c.name);
+    EXPECT_EQ(problem.path, c.path);
+    EXPECT_EQ(problem.fault, c.fault);
+    EXPECT_EQ(OpenFdCount(), fds_before);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "device/block_lengths.h"
 #include "device/description_loader.h"
 #include "device/description_text.h"
+#include "device/regular_file.h"
 #include "device/scrambler.h"
 
 namespace kestron::ctl {
@@ -40,13 +41,13 @@ bool Convert(const std::string& from_base, bool from_coded, const std::string& t
         screen ? ScreenFilePath(from_base, from_coded) : BlockFilePath(from_base, from_coded);
     const std::string to =
         screen ? ScreenFilePath(to_base, !from_coded) : BlockFilePath(to_base, !from_coded);
-    std::string content;
-    if (!ReadWholeFile(from, content, kMaxDescriptionBytes)) {
-      std::cerr << "kestronctl: cannot read " << from << " (missing, unreadable or longer than "
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(from, kMaxDescriptionBytes, bytes) != RegularFileRead::Ok) {
+      std::cerr << "kestronctl: cannot read " << from
+                << " (missing, unreadable, not a regular file or longer than "
                 << kMaxDescriptionBytes << " bytes)\n";
       return false;
     }
-    std::vector<uint8_t> bytes(content.begin(), content.end());
     if (from_coded) {
       Descramble(bytes);
     } else {

@@ -6,6 +6,7 @@
 
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "kestronctl/exit_codes.h"
 #include "kestronctl/session.h"
 #include "link/device_memory.h"
 #include "link/password_gate.h"
@@ -23,19 +24,13 @@ int Usage(const std::string& problem) {
             << "  kestronctl set-switch N\n"
             << "  kestronctl swinfo\n"
             << "  kestronctl time get | time set [--at \"YYYY-MM-DD hh:mm:ss\"] [--all]\n";
-  return 2;
+  return kExitUsage;
 }
 
-// Runs a job and tells whether it ended without an error message.
-bool Ran(Session& session, uint8_t job_number) {
-  const int errors = session.Ui().ErrorCount();
-  session.RunJob(job_number);
-  return session.Ui().ErrorCount() == errors;
-}
-
-// The device password is read first; actions that change the device pass its gate.
+// The device password is read first; actions that change the device pass
+// its gate, which stays shut when the password could not be read.
 bool PassGate(Session& session) {
-  if (!Ran(session, 26)) return false;
+  session.RunJob(26);
   return PassDevicePasswordGate(session.State(), session.Ui());
 }
 
@@ -103,66 +98,68 @@ int RunDeviceCommand(const std::string& command, const std::vector<std::string>&
   Session session(link);
   auto& state = session.State();
   if (link.password) session.Ui().password_answer = link.password;
-  if (!session.Start()) return 3;
-  if (session.Identify().empty()) return 1;
+  if (!session.Start()) return kExitPortNotOpen;
+  if (session.Identify().empty()) return session.FailureCode();
+  // Every later failure is the device's, the line's or the port's.
+  const auto code = [&session](bool ok) { return ok ? kExitDone : session.FailureCode(); };
 
   if (command == "password" && verb == "get") {
-    if (!Ran(session, 26)) return 1;
+    if (!session.RunJob(26)) return session.FailureCode();
     const auto& password = state.maintenance.device_password;
     std::cout << (password[0] == 0 || password[1] == 0
                       ? std::string("no device password")
                       : "device password: " + DevicePasswordText(password))
               << '\n';
-    return 0;
+    return kExitDone;
   }
   if (command == "password" && verb == "set") {
-    if (!PassGate(session)) return 1;
+    if (!PassGate(session)) return session.FailureCode();
     state.maintenance.new_password = *new_password;
-    return Ran(session, 27) ? 0 : 1;
+    return code(session.RunJob(27));
   }
   if (command == "password" || command == "counters") {
-    if (!EnterServiceMode(session, link)) return 1;
-    return Ran(session, command == "password" ? 28 : 29) ? 0 : 1;
+    if (!EnterServiceMode(session, link)) return kExitFailed;
+    return code(session.RunJob(command == "password" ? 28 : 29));
   }
   if (command == "rename") {
     state.maintenance.new_name = words[0];
-    if (!Ran(session, 21)) return 1;
-    return state.identified.name.rfind(words[0], 0) == 0 ? 0 : 1;
+    if (!session.RunJob(21)) return session.FailureCode();
+    return code(state.identified.name.rfind(words[0], 0) == 0);
   }
-  if (command == "reset") return Ran(session, 33) ? 0 : 1;
+  if (command == "reset") return code(session.RunJob(33));
   if (command == "time" && verb == "get") {
-    if (!Ran(session, 3)) return 1;
+    if (!session.RunJob(3)) return session.FailureCode();
     std::cout << state.time.device_time_text << '\n';
-    return 0;
+    return kExitDone;
   }
   if (command == "time") {
-    if (!PassGate(session)) return 1;
+    if (!PassGate(session)) return session.FailureCode();
     if (custom_time) {
       state.time.mode = TimeMode::CustomTime;
       state.time.custom = *custom_time;
     }
-    return Ran(session, link.time_all ? 35 : 4) ? 0 : 1;
+    return code(session.RunJob(link.time_all ? 35 : 4));
   }
   if (command == "swinfo") {
-    if (!TakeOverPort(session.Engine())) return 1;
+    if (!TakeOverPort(session.Engine())) return session.FailureCode();
     const auto block = ReadDeviceBlock(session.Engine(), 11, 0xFF80, 128);
     ReleasePort(session.Engine());
-    if (!block) return 1;
+    if (!block) return session.FailureCode();
     std::cout << SoftwareInformationText(*block, state.messages);
-    return 0;
+    return kExitDone;
   }
 
   // set-switch
   const MsgAnswer sure = session.Ui().Message(
       state.messages.Text(Msg::SwitchParameterSetConfirm), MsgKind::Confirmation,
       MsgButtons::YesNo, std::nullopt);
-  if (sure != MsgAnswer::Yes) return 1;
+  if (sure != MsgAnswer::Yes) return kExitFailed;
   state.session.parameter_sets.requested = set_number;
-  if (!Ran(session, 38)) return 1;
-  Ran(session, 37);
+  if (!session.RunJob(38)) return session.FailureCode();
+  session.RunJob(37);
   std::cout << "active parameter set: " << state.session.parameter_sets.active << " of "
             << state.session.parameter_sets.count << '\n';
-  return state.session.parameter_sets.active == set_number ? 0 : 1;
+  return code(state.session.parameter_sets.active == set_number);
 }
 
 }  // namespace kestron::ctl

@@ -7,6 +7,7 @@
 #include "device/device_type.h"
 #include "device/field_text.h"
 #include "events/evaluated_events.h"
+#include "kestronctl/exit_codes.h"
 #include "kestronctl/session.h"
 
 namespace kestron::ctl {
@@ -53,20 +54,26 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
                             : words.size() == 1 && (verb == "all" || verb == "new");
   if (!words_ok) {
     std::cerr << "kestronctl: online [--once] | events all|new | digital all|new|one\n";
-    return 2;
+    return kExitUsage;
   }
   Session session(link);
   auto& state = session.State();
-  if (!session.Start()) return 3;
+  if (!session.Start()) return kExitPortNotOpen;
   std::string type;
   if (const int failed = session.IdentifyAndLoad(devices, type)) return failed;
-  const int errors = session.Ui().ErrorCount();
   const bool all = verb == "all";
+  // On-line and event formulas use parameter values (transformer ratios and
+  // the like): without the device's own every primary value would be wrong.
+  if (command != "digital" &&
+      (!session.RunJob(job::kGetParameters) || state.param_state != ParamState::FromDevice)) {
+    std::cerr << "kestronctl: the device's parameters, which its values are computed with, "
+                 "could not be read\n";
+    return session.FailureCode();
+  }
 
   if (command == "online") {
     state.online = {};
-    session.RunJob(1);
-    if (state.online.freshness == 0 || session.Ui().ErrorCount() != errors) return 1;
+    if (!session.RunJob(1) || state.online.freshness == 0) return session.FailureCode();
     PrintEvaluators(state.device.online_evaluators, state.device.online_fields, state.device,
                     false);
     return 0;
@@ -74,11 +81,16 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   if (command == "events") {
     auto& table = state.events.evaluated;
     table.count = 0;
-    session.RunJob(all ? 17 : 18);
-    if (session.Ui().ErrorCount() != errors) return 1;
+    if (!session.RunJob(all ? 17 : 18)) return session.FailureCode();
     for (uint16_t i = 1; i <= table.count; ++i) {
       table.current = i;
-      if (ShowEvaluatedEvent(table, state.device, state.messages).StopsProgram()) return 1;
+      const auto shown = ShowEvaluatedEvent(table, state.device, state.messages);
+      if (shown.error_message) std::cerr << "kestronctl: " << *shown.error_message << '\n';
+      if (shown.bad_bit_number) {
+        std::cerr << "kestronctl: " << state.messages.Text(Msg::BitNumberNotInteger)
+                  << *shown.bad_bit_number << '\n';
+      }
+      if (!shown.Ok()) return kExitFailed;
       std::cout << "event " << i << " of " << table.count << '\n';
       PrintEvaluators(state.device.event_evaluators, state.device.event_fields, state.device, true);
     }
@@ -89,11 +101,10 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   if (verb == "one") {
     // One by one: each event is fetched and acknowledged on its own.
     table.count = 0;
-    session.RunJob(23);
-  } else {
-    session.RunJob(all ? 16 : 15);
+    if (!session.RunJob(23)) return session.FailureCode();
+  } else if (!session.RunJob(all ? 16 : 15)) {
+    return session.FailureCode();
   }
-  if (session.Ui().ErrorCount() != errors) return 1;
   for (const auto& line : table.lines) std::cout << line << '\n';
   return 0;
 }

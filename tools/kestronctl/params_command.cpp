@@ -9,7 +9,7 @@
 #include "device/description_loader.h"
 #include "device/device_type.h"
 #include "device/field_text.h"
-#include "device/safe_name.h"
+#include "kestronctl/exit_codes.h"
 #include "kestronctl/session.h"
 #include "link/password_gate.h"
 
@@ -54,7 +54,7 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
   Session session(link);
   auto& state = session.State();
   if (link.password) session.Ui().password_answer = link.password;
-  if (!session.Start()) return 3;
+  if (!session.Start()) return kExitPortNotOpen;
   std::string type;
   if (const int failed = session.IdentifyAndLoad(params.devices, type)) return failed;
 
@@ -64,36 +64,39 @@ int RunParams(const LinkOptions& link, const ParamsOptions& params) {
                                         state.messages);
     if (!read.Ok()) {
       std::cerr << "kestronctl: " << read.message << '\n';
-      return 4;
+      return kExitFile;
     }
     state.param_state = ParamState::FromFile;
-    // A protected device asks for its password before a download.
+    // A protected device asks for its password before a download; a
+    // password that could not be read shuts the gate.
     session.RunJob(26);
-    if (!PassDevicePasswordGate(state, session.Ui())) return 1;
+    if (!PassDevicePasswordGate(state, session.Ui())) return session.FailureCode();
     session.RunJob(job::kSetParameters);
     // Only a download the device confirmed is followed by the read-back.
-    if (state.param_state != ParamState::FromDevice) return 1;
+    if (state.param_state != ParamState::FromDevice) return session.FailureCode();
     std::cout << "parameters of " << params.file << " set in device " << int{link.device}
               << " of station " << int{link.station} << '\n';
     return 0;
   }
 
-  session.RunJob(job::kGetParameters);
-  if (state.param_state != ParamState::FromDevice || state.close_requested) return 1;
+  if (!session.RunJob(job::kGetParameters) || state.param_state != ParamState::FromDevice ||
+      state.close_requested) {
+    return session.FailureCode();
+  }
   if (params.verb == "show") {
     PrintParameters(state.device);
     return 0;
   }
   if (params.file.empty()) {
     std::cerr << "kestronctl: params get needs -o FILE.PSV\n";
-    return 2;
+    return kExitUsage;
   }
   const DataFileLabel label{params.info, type, Now()};
   const auto written =
       WriteParameterFile(params.file, label, state.parameter_block.View(), state.messages);
   if (!written.Ok()) {
     std::cerr << "kestronctl: " << written.message << '\n';
-    return 4;
+    return kExitFile;
   }
   std::cout << state.parameter_block.length << " parameter bytes of " << type << " written to "
             << params.file << '\n';

@@ -19,7 +19,7 @@ struct ParamsOptions {
 
 // kestronctl params get|show|set: exit 0 when the exchange succeeded, 1 when
 // the device did not answer or refused, 3 when the port did not open, 4 when
-// the description or the file could not be used.
+// the description or the file could not be used, 5 when the port went away.
 int RunParams(const LinkOptions& link, const ParamsOptions& params);
 
 }  // namespace kestron::ctl

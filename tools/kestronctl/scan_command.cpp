@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "kestronctl/exit_codes.h"
 #include "kestronctl/session.h"
 
 namespace kestron::ctl {
@@ -18,7 +19,7 @@ std::string TrimRight(std::string text) {
 
 int RunScan(const LinkOptions& options) {
   Session session(options);
-  if (!session.Start()) return 3;
+  if (!session.Start()) return kExitPortNotOpen;
   const auto started = std::chrono::steady_clock::now();
   session.RunJob(job::kScanStart);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -28,14 +29,15 @@ int RunScan(const LinkOptions& options) {
   std::cerr << "kestronctl: " << list.Count() << " device(s) found, codes "
             << int{options.from} << " to " << int{options.to} << " at station "
             << int{options.station} << ", " << elapsed.count() << " ms\n";
-  return list.Count() > 0 ? 0 : 1;
+  if (session.State().engine.port_lost) return kExitPortLost;
+  return list.Count() > 0 ? kExitDone : kExitFailed;
 }
 
 int RunIdentify(const LinkOptions& options) {
   Session session(options);
   auto& state = session.State();
-  if (!session.Start()) return 3;
-  if (session.Identify().empty()) return 1;
+  if (!session.Start()) return kExitPortNotOpen;
+  if (session.Identify().empty()) return session.FailureCode();
   const auto& engine = session.Engine();
   std::cout << "name: " << TrimRight(engine.IdentifiedName()) << '\n'
             << "type: " << engine.IdentifiedType() << '\n'

@@ -30,8 +30,8 @@ struct LinkOptions {
 
 };
 
-// Exit codes: 0 done, 1 nothing found or the device did not answer, 3 the
-// port could not be opened.
+// Exit codes (exit_codes.h): 0 done, 1 nothing found or the device did not
+// answer, 3 the port could not be opened, 5 it went away.
 int RunScan(const LinkOptions& options);
 int RunIdentify(const LinkOptions& options);
 

@@ -4,6 +4,7 @@
 
 #include "device/device_library.h"
 #include "device/device_type.h"
+#include "kestronctl/exit_codes.h"
 #include "link/catalogue.h"
 #include "link/engine_driver.h"
 
@@ -50,11 +51,23 @@ bool Session::Start() {
 }
 
 bool Session::RunJob(uint8_t job_number) {
-  state_->engine.pending_job = job_number;
-  const auto idle = [this] {
-    return state_->engine.comm_state == 0 && state_->engine.pending_job == 0;
-  };
-  return DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
+  auto& engine = state_->engine;
+  if (engine.port_lost) return false;
+  const int errors = ui_.ErrorCount();
+  engine.pending_job = job_number;
+  engine.failure.clear();
+  const auto idle = [&engine] { return engine.comm_state == 0 && engine.pending_job == 0; };
+  const bool ended = DriveEngine(*engine_, clock_, SleepUntilSteady, idle, 60LL * 60 * 1000);
+  // A lost port has said so itself.
+  if (engine.port_lost) return false;
+  if (!engine.failure.empty()) {
+    // The monitor line of the check that failed, without its direction mark.
+    const size_t text = engine.failure.find_first_not_of("<>!? ");
+    std::cerr << "kestronctl: no valid answer: "
+              << (text == std::string::npos ? engine.failure : engine.failure.substr(text)) << '\n';
+  }
+  if (!ended) std::cerr << "kestronctl: the engine stopped before the job ended\n";
+  return ended && engine.failure.empty() && ui_.ErrorCount() == errors;
 }
 
 std::string Session::Identify() {
@@ -76,8 +89,12 @@ bool LoadLibraryDescription(ProgramState& state, UserInterface& ui, const std::s
 
 int Session::IdentifyAndLoad(const std::string& library, std::string& type) {
   type = Identify();
-  if (type.empty()) return 1;
-  return LoadLibraryDescription(*state_, ui_, library, type) ? 0 : 4;
+  if (type.empty()) return FailureCode();
+  return LoadLibraryDescription(*state_, ui_, library, type) ? 0 : kExitFile;
+}
+
+int Session::FailureCode() const {
+  return state_->engine.port_lost ? kExitPortLost : kExitFailed;
 }
 
 }  // namespace kestron::ctl

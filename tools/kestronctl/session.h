@@ -29,15 +29,19 @@ class Session {
 
   // Creates the engine; false when the port did not open.
   bool Start();
-  // Runs one job on the real clock until the engine is idle again.
+  // Runs one job on the real clock until the engine is idle again. False
+  // when the job failed (an answer rejected, an error shown, the port lost);
+  // the reason is then on standard error.
   bool RunJob(uint8_t job_number);
   // Identifies the addressed device; its type name, or "" when it did not answer.
   std::string Identify();
   // Identifies the device and loads the description its type names from the
   // library folder. 0 when loaded (type holds the name), else the exit code:
-  // 1 no answer, 4 a type name the guard refuses or a description that did
+  // the failure's code when the device did not answer, 4 a type name the guard refuses or a description that did
   // not load; the reason is on standard error.
   int IdentifyAndLoad(const std::string& library, std::string& type);
+  // The exit code of a failed job: the port lost, or the device failed.
+  int FailureCode() const;
 
   ProgramState& State() { return *state_; }
   TCommThread& Engine() { return *engine_; }

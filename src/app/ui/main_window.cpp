@@ -329,6 +329,13 @@ void Tmainform::MainTimerTick() {
     return;
   }
   if (Tprotow* monitor = children_->ProtocolMonitor()) monitor->RefreshCounters();
+  if (state.engine.port_lost && program_.EngineRunning()) {
+    // The port went away; the engine closed it and said so. It goes, and
+    // with the port closed no cyclic query is queued: choosing the port or
+    // the device again reconnects.
+    program_.DestroyEngine();
+    UpdateMenus();
+  }
   if (!state.device.loaded) return;
   children_->TimerTick(state.desktop.off_line);
   if (state.desktop.off_line) return;

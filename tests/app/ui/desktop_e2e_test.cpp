@@ -172,6 +172,7 @@ class DesktopEndToEndTest : public QObject {
                                   "\"%1\"=\"COM1\"\n\n"
                                   "[HKEY_CURRENT_USER\\software\\Kestron for Windows 32 bit]\n"
                                   "\"ComPort\"=dword:00000001\n"
+                                  "\"Station code\"=dword:00000001\n"
                                   "\"Device Directory\"=\"%2\"\n")
                        .arg(line, KESTRON_TEST_DEVICES)
                        .toUtf8());
@@ -227,11 +228,32 @@ class DesktopEndToEndTest : public QObject {
     kestron::ui::Tonlinew* online = window.Children().Online();
     QVERIFY(online != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(online->parentWidget()->windowTitle().endsWith("[updated]"), 10000);
+    // The relay goes away with its line, as an unplugged adapter does: one
+    // message, the engine and its polling stop.
+    const size_t shown = ui.messages.size();
     relay.terminate();
     relay.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT(!program.EngineRunning(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(online->parentWidget()->windowTitle().endsWith("[paused]"), 20000);
+    QCOMPARE(ui.messages.size(), shown + 1);
+    QVERIFY(ui.messages.back().text.starts_with(
+        "The connection through the communication port was lost"));
+    QTest::qWait(1000);
+    QCOMPARE(ui.messages.size(), shown + 1);  // said once
+    QCOMPARE(int{state.engine.pending_job}, 0);
     // The program is still responsive: its menus still react.
     QVERIFY(window.Action("tipm")->isEnabled());
+
+    // The line is back; choosing the port again reconnects and the values flow.
+    relay.start(KESTRON_TEST_RELAYSIM,
+                {"--relay", "1:4:MOTOR M4:KMP41", "--sets", "3", "--link", line, "--quiet"});
+    QVERIFY(relay.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(line), 5000);
+    window.Action("COM1m")->trigger();
+    QVERIFY(program.EngineRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(online->parentWidget()->windowTitle().endsWith("[updated]"), 10000);
+    relay.terminate();
+    relay.waitForFinished();
   }
 };
 

@@ -45,6 +45,8 @@ struct Desk {
     link.state.access_log.Open(dir.filePath(QStringLiteral("access.log")).toStdString());
     link.state.messages = kestron::MessageCatalogue(language);
     for (const TCommand& command : commands) link.state.device.commands.Add(command);
+    // The device password has been read (none unless a case sets one).
+    link.state.maintenance.password_read = kestron::PasswordRead::Read;
     window = std::make_unique<Tcontrw>(ctx);
     window->Build();
   }
