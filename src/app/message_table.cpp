@@ -776,6 +776,10 @@ constexpr std::array<MessageTexts, kMessageCount> kRows = {{
      "Feltöltés dátuma: ", "Upload date: ", "Upload-Datum: ", "Datum otpremanja: "},
     {Msg::UploaderComputerName, "Feltöltő számítógép neve: ", "Uploader computer name: ",
      "Name des hochladenden Computers: ", "Naziv računara koji je otpremio: "},
+    // The work file of the recorder could not be opened again for reading.
+    {Msg::WorkFileReopenFailed, "szvg19", "szvg19", "szvg19", "szvg19"},
+    // Follows the number of the sample file being written ("1. FILE").
+    {Msg::FileNumberSuffix, ". FÁJL", ". FILE", ". DATEI", ". DATOTEKA"},
 }};
 
 constexpr bool RowsInCatalogueOrder() {

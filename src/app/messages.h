@@ -227,6 +227,8 @@ enum class Msg : uint16_t {
   FileDateAndSize,
   UploadDate,
   UploaderComputerName,
+  WorkFileReopenFailed,
+  FileNumberSuffix,
   Count_
 };
 

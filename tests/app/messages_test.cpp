@@ -253,6 +253,8 @@ const char* const kExpected[] = {
     "The date and the size of the file: ",
     "Upload date: ",
     "Uploader computer name: ",
+    "szvg19",
+    ". FILE",
 };
 static_assert(std::size(kExpected) == kMessageCount);
 
