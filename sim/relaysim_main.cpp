@@ -57,6 +57,11 @@ constexpr const char* kUsage =
     "  --local-param       a download's echo says the relay is set by hand\n"
     "  --wrong-echo        a download's echo comes back with one byte changed\n"
     "  --evaluation-local  the evaluation command gets 0x0F (set by hand)\n"
+    "  --recorder-bad-block N   the recorder's data block N comes with a wrong checksum\n"
+    "                      the first time it is asked for\n"
+    "  --recorder-stop-after N  the recorder falls silent after N blocks of a download\n"
+    "  --recorder-delete-status N  the status the delete-all command gets (default 0)\n"
+    "  --no-recorder       the relays have no disturbance recorder\n"
     "  --quiet             do not list the relays on stderr\n";
 
 struct Options {
@@ -71,6 +76,7 @@ struct Options {
   std::optional<int> event_every_s;  // unset: by whether the demo relays run
   bool quiet = false;
   bool help = false;
+  bool no_recorder = false;
 };
 
 // The demo's relays record a fault and a channel change this often.
@@ -106,7 +112,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
   Options options;
   const std::set<std::string_view> with_value = {"--relay",        "--turnaround-ms", "--slow",
                                                  "--fault-device", "--link",          "--devices",
-                                                 "--sets",         "--event-every"};
+                                                 "--sets",         "--event-every",
+                                                 "--recorder-bad-block", "--recorder-stop-after",
+                                                 "--recorder-delete-status"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -196,6 +204,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       options.faults.garbage_before = true;
     } else if (name == "--hang-up") {
       options.faults.hang_up = true;
+    } else if (name == "--recorder-bad-block" || name == "--recorder-stop-after") {
+      if (!ParseInt(*value, 0, 65533, number)) {
+        *error = std::string(name) + " wants a block number 0..65533";
+        return std::nullopt;
+      }
+      (name == "--recorder-bad-block" ? options.faults.recorder_bad_block
+                                      : options.faults.recorder_stop_after) = number;
+    } else if (name == "--recorder-delete-status") {
+      if (!ParseInt(*value, 0, 255, number)) {
+        *error = "--recorder-delete-status wants 0..255";
+        return std::nullopt;
+      }
+      options.faults.recorder_delete_status = static_cast<uint8_t>(number);
+    } else if (name == "--no-recorder") {
+      options.no_recorder = true;
     } else if (name == "--quiet") {
       options.quiet = true;
     } else if (name == "--help" || name == "-h") {
@@ -273,6 +296,7 @@ int main(int argc, char** argv) {
     kestron::sim::SimDevice& added = *bus.Device(station, device);
     kestron::sim::SetUpFromDescription(added, std::move(description));
     added.event_period_us = event_period_us;
+    added.recorder.present = !options->no_recorder;
   }
   bus.faults = options->faults;
   bus.loop_echo = options->loop;

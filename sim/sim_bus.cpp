@@ -53,6 +53,7 @@ SimBus::SimBus() {
   RegisterEventAndControlFunctions(*this);
   RegisterEventBlockFunctions(*this);
   RegisterOnlineFunctions(*this);
+  RegisterRecorderFunctions(*this);
 }
 
 void SimBus::AddRelay(SimRelayConfig relay) {

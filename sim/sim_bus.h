@@ -41,6 +41,12 @@ struct SimFaults {
   // 0x00 taken, another value refused (the relay keeps what it had), -1 no
   // answer.
   int frame_ack = 0x00;
+  // Disturbance recorder: a data block answered with a wrong checksum the
+  // first time it is asked for (-1: none); the relay falls silent after this
+  // many blocks of a download (-1: never); the delete command's status.
+  int recorder_bad_block = -1;
+  int recorder_stop_after = -1;
+  uint8_t recorder_delete_status = 0x00;
 };
 
 // What the line sends back after some bytes from the program.
@@ -151,5 +157,6 @@ void RegisterMaintenanceFunctions(SimBus& bus);
 void RegisterEventAndControlFunctions(SimBus& bus);
 void RegisterEventBlockFunctions(SimBus& bus);
 void RegisterOnlineFunctions(SimBus& bus);
+void RegisterRecorderFunctions(SimBus& bus);
 
 }  // namespace kestron::sim

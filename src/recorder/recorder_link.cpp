@@ -56,8 +56,7 @@ void RecorderLink::SendBlockRequest(uint16_t block) {
   WriteCounted(BlockRequest(block));
 }
 
-std::optional<std::vector<uint8_t>> RecorderLink::WaitComm(uint16_t expected, EchoKind echo,
-                                                           const std::function<bool()>& stop) {
+std::optional<std::vector<uint8_t>> RecorderLink::WaitComm(uint16_t expected, EchoKind echo) {
   auto& e = state_.engine;
   TMySerCom& port = engine_.Port();
   // Bytes taken early (a long answer) stay in RxBuffer; the rest joins them.
@@ -79,7 +78,6 @@ std::optional<std::vector<uint8_t>> RecorderLink::WaitComm(uint16_t expected, Ec
       unchanged = 0;
       last = queued;
     }
-    if (stop && stop()) break;
   }
   engine_.SerComRxChar(port.InQueCount());
   std::vector<uint8_t> bytes(e.rx_buffer.begin(), e.rx_buffer.begin() + e.rx_count);

@@ -5,7 +5,6 @@
 // Cancel is seen at once.
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -28,11 +27,11 @@ class RecorderLink {
 
   // Waits until `expected` bytes are there (0: no such count) or the line
   // stayed unchanged for more than BaudTicks + Extra Delay rounds, then
-  // returns what arrived, with the loop's echo removed. `stop` ends the wait
-  // early (Cancel). Returns nullopt when the loop echo of a delete command
+  // returns what arrived, with the loop's echo removed. A Cancel pressed
+  // meanwhile lets the answer in flight finish, so that no stray bytes reach
+  // the next command. Returns nullopt when the loop echo of a delete command
   // was too short.
-  std::optional<std::vector<uint8_t>> WaitComm(uint16_t expected, EchoKind echo,
-                                               const std::function<bool()>& stop);
+  std::optional<std::vector<uint8_t>> WaitComm(uint16_t expected, EchoKind echo);
 
   bool LoopMode() const { return state_.link.loop_mode; }
 

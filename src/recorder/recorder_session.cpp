@@ -35,7 +35,7 @@ std::optional<std::vector<uint8_t>> RecorderSession::Exchange(uint8_t command,
                                                               std::span<const uint8_t> second,
                                                               EchoKind echo, uint16_t expected) {
   link_.SendCommand(command, second);
-  return link_.WaitComm(expected, echo, [this] { return abort_; });
+  return link_.WaitComm(expected, echo);
 }
 
 void RecorderSession::ShowError() {
@@ -192,7 +192,7 @@ bool RecorderSession::FetchBlocks(uint32_t blocks, int& progress) {
         if (state_.log.Enabled()) state_.log.Add("> Repeat request...");
       }
       link_.SendBlockRequest(static_cast<uint16_t>(block));
-      answer = link_.WaitComm(expected, EchoKind::Block, [this] { return abort_; });
+      answer = link_.WaitComm(expected, EchoKind::Block);
       if (abort_) return false;
       if (answer) data = BlockData(*answer);
     }
@@ -208,7 +208,7 @@ bool RecorderSession::FetchBlocks(uint32_t blocks, int& progress) {
 
 bool RecorderSession::CheckHeader(const TimeStamp& stamp) {
   link_.SendBlockRequest(kHeaderBlock);
-  const auto answer = link_.WaitComm(0, EchoKind::Block, [this] { return abort_; });
+  const auto answer = link_.WaitComm(0, EchoKind::Block);
   if (abort_) return false;
   if (!answer || !RecorderBlockCheck(*answer) || answer->size() < 14 ||
       !std::equal(stamp.begin(), stamp.end(), answer->begin() + 6)) {
