@@ -79,9 +79,18 @@ std::vector<uint8_t> BlockAnswer(const SimRecording& rec, uint16_t block) {
 // Block requests follow a selection until the next command's BREAK.
 std::optional<std::vector<uint8_t>> BlockRequest(SimContext& c, const std::vector<uint8_t>& f) {
   if (f.size() < 3) return std::nullopt;
+  if (ByteSum(std::span<const uint8_t>(f).first(3)) != 0) {
+    // Not a block request: on a line without BREAKs it may be the next
+    // command's request frame, which the bus takes once it is whole.
+    const bool request = f.size() == 4 && ByteSum(f) == 0 && f[0] == c.device.config.device &&
+                         f[1] == c.device.config.station;
+    if (f.size() < 4 || request) return std::nullopt;
+    c.bus.ExpectDataFrame(BlockRequest);
+    return std::vector<uint8_t>{};
+  }
   auto& r = c.device.recorder;
   c.bus.ExpectDataFrame(BlockRequest);
-  if (ByteSum(f) != 0 || r.selected < 0) return std::vector<uint8_t>{};
+  if (r.selected < 0) return std::vector<uint8_t>{};
   const auto block = static_cast<uint16_t>(f[0] | (f[1] << 8));
   const auto& rec = r.recordings[static_cast<size_t>(r.selected)];
   if (block != kHeaderBlock) {

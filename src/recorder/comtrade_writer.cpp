@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "recorder/recording_list.h"
+
 namespace kestron {
 namespace {
 
@@ -63,7 +65,10 @@ std::string DateTimeText(int64_t micros) {
 }
 
 int64_t TriggerMicros(const TimeStamp& stamp) {
-  const auto t = TriggerTime(stamp);
+  // The year as the recording list shows it (the sample files keep their own
+  // century rule).
+  auto t = TriggerTime(stamp);
+  t[0] = RecordingYearNumber(stamp[5]);
   // An impossible BCD date still gives a valid (if odd) time.
   const unsigned month = std::clamp<unsigned>(t[1], 1, 12);
   const unsigned day = std::clamp<unsigned>(t[2], 1, 31);

@@ -15,8 +15,12 @@ std::string Hex2(uint8_t value) {
 }  // namespace
 
 std::string RecordingYear(uint8_t year_byte) {
+  return (RecordingYearNumber(year_byte) >= 2000 ? "20" : "19") + Hex2(year_byte);
+}
+
+uint16_t RecordingYearNumber(uint8_t year_byte) {
   const int as_decimal = (year_byte >> 4) * 10 + (year_byte & 0x0F);
-  return (as_decimal < 70 ? "20" : "19") + Hex2(year_byte);
+  return static_cast<uint16_t>((as_decimal < 70 ? 2000 : 1900) + as_decimal);
 }
 
 std::string RecordingDateText(const TimeStamp& stamp, unsigned language) {

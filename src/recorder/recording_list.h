@@ -29,6 +29,8 @@ struct RecordingList {
 // "20" or "19" and the two year digits: "20" when the year's BCD digits read
 // as a number below 70.
 std::string RecordingYear(uint8_t year_byte);
+// The same year as a number (2069 for 0x69, 1970 for 0x70).
+uint16_t RecordingYearNumber(uint8_t year_byte);
 
 // Date and time of a stamp in the order of the language (1 Hungarian, 2
 // English, 3 German, 4 Serbian, 5 Italian): day.month.year for English and

@@ -12,6 +12,7 @@
 #include "kestronctl/device_command.h"
 #include "kestronctl/live_command.h"
 #include "kestronctl/params_command.h"
+#include "kestronctl/recorder_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
 #include "app/settings.h"
@@ -44,6 +45,12 @@ commands:
   time get                              the device's clock
   time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
                                         --all sets every device of the line at once
+  recorder list                         the disturbance recordings kept in the device
+  recorder get N -o FILE.zav            download recording N (as listed) into sample files,
+          | --text FILE.txt             a text file of raw values,
+          | --comtrade BASE [--rev 1999|2013] [--binary] [--cff]   or COMTRADE; then
+                                        acknowledge it in the device
+  recorder delete                       delete all recordings (asks: --yes, --password)
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -95,8 +102,10 @@ int main(int argc, char** argv) {
                               command == "rename" || command == "reset" || command == "set-switch" ||
                               command == "swinfo" || command == "time";
   const bool live_command = command == "online" || command == "events" || command == "digital";
+  const bool recorder_command = command == "recorder";
+  kestron::ctl::RecorderOptions recorder;
   std::vector<std::string> words;
-  if (device_command || live_command) {
+  if (device_command || live_command || recorder_command) {
     // The words up to the first option belong to the command.
     while (first_option < args.size() &&
            (args[first_option].rfind("-", 0) != 0 || args[first_option] == "--once")) {
@@ -110,7 +119,8 @@ int main(int argc, char** argv) {
       return Usage("params needs get, show or set");
     }
     first_option = 2;
-  } else if (command != "scan" && command != "identify" && !device_command && !live_command) {
+  } else if (command != "scan" && command != "identify" && !device_command && !live_command &&
+             !recorder_command) {
     return Usage("unknown command: " + command);
   }
   {
@@ -141,7 +151,10 @@ int main(int argc, char** argv) {
       return true;
     };
     std::string v;
-    if (arg == "-v" || arg == "--verbose") {
+    std::string problem;
+    if (recorder_command && kestron::ctl::TakeRecorderOption(args, i, recorder, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (arg == "-v" || arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--loop") {
       options.loop = true;
@@ -200,6 +213,7 @@ int main(int argc, char** argv) {
   if (options.from > options.to) options.from = options.to;
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
+  if (recorder_command) return kestron::ctl::RunRecorder(words, recorder, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
   if (command == "params") {
     if (params.verb == "set" && params.file.empty()) return Usage("params set needs -i FILE.PSV");
