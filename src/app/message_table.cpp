@@ -780,6 +780,13 @@ constexpr std::array<MessageTexts, kMessageCount> kRows = {{
     {Msg::WorkFileReopenFailed, "szvg19", "szvg19", "szvg19", "szvg19"},
     // Follows the number of the sample file being written ("1. FILE").
     {Msg::FileNumberSuffix, ". FÁJL", ". FILE", ". DATEI", ". DATOTEKA"},
+    {Msg::SaveComtradeConfirm,
+     "A kiválasztott rekordot COMTRADE fájlokba fogja menteni.\r\nBiztosan folytatni akarja?",
+     "You will save the selected record to COMTRADE files.\r\nAre you sure, you want to "
+     "continnue ?",
+     "Sie speichern die ausgewählte Aufzeichnung in COMTRADE-Dateien.\r\nWollen Sie wirklich "
+     "fortfahren?",
+     "Sačuvaćete izabrani zapis u COMTRADE datoteke.\r\nDa li sigurno želite da nastavite?"},
 }};
 
 constexpr bool RowsInCatalogueOrder() {

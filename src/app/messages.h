@@ -229,6 +229,7 @@ enum class Msg : uint16_t {
   UploaderComputerName,
   WorkFileReopenFailed,
   FileNumberSuffix,
+  SaveComtradeConfirm,
   Count_
 };
 

@@ -255,6 +255,7 @@ const char* const kExpected[] = {
     "Uploader computer name: ",
     "szvg19",
     ". FILE",
+    "You will save the selected record to COMTRADE files.\r\nAre you sure, you want to continnue ?",
 };
 static_assert(std::size(kExpected) == kMessageCount);
 
