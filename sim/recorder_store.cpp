@@ -42,7 +42,7 @@ std::array<double, 6> Waves(double t, int open_ms) {
 
 SimRecorder SampleRecorder() {
   SimRecorder r;
-  for (const char* name : {"IL1", "IL2", "IL3"}) r.analog.push_back({name, "A", 1, 10, 0});
+  for (const char* name : {"IL1", "IL2", "IL3"}) r.analog.push_back({name, "A", 1, 4, 0});
   for (const char* name : {"UL1", "UL2", "UL3"}) r.analog.push_back({name, "kV", 1, 100, 0});
   r.digital = {"General start", "Start L1", "Trip", "CB closed", "CB open", "AR blocked",
                "Earth fault", "Breaker fail"};

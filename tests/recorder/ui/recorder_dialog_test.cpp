@@ -124,12 +124,6 @@ class RecorderDialogTest : public QObject {
     QCOMPARE(list->item(1)->text(), QString::fromUtf8("\u221A 12.12.2026 09:02:45.300"));
     QVERIFY(!Child<QFrame>(dialog.get(), "progressPanel")->isVisibleTo(dialog.get()));
     QVERIFY(Child<QPushButton>(dialog.get(), "Kiert")->isEnabled());
-    // A picture of the dialog after the download, for the documentation.
-    if (const QByteArray folder = qgetenv("KESTRON_SCREENSHOT_DIR"); !folder.isEmpty()) {
-      dialog->resize(560, 480);
-      dialog->show();
-      QVERIFY(dialog->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/recorder.png")));
-    }
     Child<QPushButton>(dialog.get(), "Kiert")->click();
     QCOMPARE(desk.started.value(1), QStringLiteral("rec.zav"));
     QCOMPARE(desk.started.value(2), QString::fromStdString(desk.Folder()));
