@@ -18,6 +18,7 @@ std::string FieldText(const std::string& text) {
   for (unsigned char c : text) {
     out += (c < 0x20 || c >= 0x7F) ? '_' : c == ',' ? ' ' : static_cast<char>(c);
   }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 

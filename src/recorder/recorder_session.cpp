@@ -121,8 +121,9 @@ DownloadOutcome RecorderSession::Download(size_t index, const OutputChoice& outp
 
   // Configuration.
   auto answer = Exchange(recorder_cmd::kConfig, {}, EchoKind::OneFrame);
+  if (abort_) return DownloadOutcome::Stopped;  // Cancel: no error box
   const auto config_data = answer ? RecorderLengthCheck(*answer) : std::nullopt;
-  if (abort_ || !config_data) return Fail(), DownloadOutcome::Stopped;
+  if (!config_data) return Fail(), DownloadOutcome::Stopped;
   ConfigResult config = ParseConfiguration(*config_data);
   if (config.refusal != ConfigRefusal::kNone) return Fail(), DownloadOutcome::Stopped;
   recording.config = std::move(config.config);
@@ -130,7 +131,8 @@ DownloadOutcome RecorderSession::Download(size_t index, const OutputChoice& outp
   // Selection.
   const auto select = SelectFrame(stamp);
   answer = Exchange(recorder_cmd::kSelect, select, EchoKind::SelectOrAcknowledge);
-  if (abort_ || !answer || !RecorderLengthCheck(*answer)) return Fail(), DownloadOutcome::Stopped;
+  if (abort_) return DownloadOutcome::Stopped;
+  if (!answer || !RecorderLengthCheck(*answer)) return Fail(), DownloadOutcome::Stopped;
   const auto header = ParseSelection(*answer, stamp);
   if (!header) return Fail(), DownloadOutcome::Stopped;
   recording.header = *header;

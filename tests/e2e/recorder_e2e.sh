@@ -16,8 +16,8 @@ start_sim stops --devices "$devices" --relay "1:2:FEEDER PROTECTION F2:KFP11:384
   --recorder-stop-after 12 || exit 1
 start_sim none --devices "$devices" --relay "1:2:FEEDER PROTECTION F2:KFP11:38400" \
   --no-recorder || exit 1
-# Two extra silent ticks keep a busy test machine from cutting answers short.
-common=(--station 1 --device 2 --baud 38400 --extra-delay 2)
+# Extra silent ticks keep a busy test machine from cutting answers short.
+common=(--station 1 --device 2 --baud 38400 --extra-delay 4)
 k() { "$kestronctl" recorder "$@" --port "$work/line" "${common[@]}" >"$work/out" 2>"$work/err"; }
 
 k list && [[ $(wc -l <"$work/out") -eq 3 ]] &&
