@@ -67,10 +67,10 @@ struct SimDevice {
 
   // Memory the program reads in blocks: page -> 64 KiB image (created on demand).
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> memory;
+  std::vector<uint8_t>& Page(uint16_t page);
 
   // The disturbance recorder and its recordings.
   SimRecorder recorder = SampleRecorder();
-  std::vector<uint8_t>& Page(uint16_t page);
 };
 
 }  // namespace kestron::sim

@@ -167,11 +167,29 @@ TEST_F(RecorderTest, DownloadWritesTheSampleFilesAndAcknowledges) {
 }
 
 TEST_F(RecorderTest, AcknowledgedLineKeepsTheCenturyRule) {
-  ASSERT_EQ(ListAndGet(0, Zav()), DownloadOutcome::Saved);
-  EXPECT_EQ(session.Entries()[0].line, "\xFB 03.11.2069 14:31:07.272");
-  state.messages = MessageCatalogue(1);
-  ASSERT_EQ(ListAndGet(0, Zav()), DownloadOutcome::Saved);
-  EXPECT_EQ(session.Entries()[0].line, "\xFB 2069.11.03 14:31:07.272");
+  struct Case {
+    uint8_t year;
+    unsigned language;
+    std::string listed;
+    std::string rewritten;
+  };
+  const Case cases[] = {
+      {0x69, 2, "  03.11.2069 14:31:07.272", "\xFB 03.11.2069 14:31:07.272"},
+      {0x05, 2, "  03.11.2005 14:31:07.272", "\xFB 03.11.2005 14:31:07.272"},
+      {0x70, 2, "  03.11.1970 14:31:07.272", "\xFB 03.11.1970 14:31:07.272"},
+      {0x69, 1, "  2069.11.03 14:31:07.272", "\xFB 2069.11.03 14:31:07.272"},
+  };
+  for (const auto& c : cases) {
+    RecorderSetup t;
+    t.state.messages = MessageCatalogue(c.language);
+    auto& rec = t.Relay().recorder.recordings[0];
+    rec.stamp[5] = c.year;
+    rec.flags = 0;
+    ASSERT_TRUE(t.session.List());
+    EXPECT_EQ(t.session.Entries()[0].line, c.listed);
+    ASSERT_EQ(t.session.Download(0, t.Zav()), DownloadOutcome::Saved);
+    EXPECT_EQ(t.session.Entries()[0].line, c.rewritten);
+  }
 }
 
 TEST_F(RecorderTest, BlockCountFollowsTheTotalRoundedToWholeBlocks) {
