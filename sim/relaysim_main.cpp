@@ -70,6 +70,11 @@ constexpr const char* kUsage =
     "  --debug-bad-checksum  debugger readings carry a wrong check byte\n"
     "  --debug-short       debugger readings lack their last byte\n"
     "  --debug-silent-after N  the debugger stops answering after N readings\n"
+    "  --recorder-bad-block N   the recorder's data block N comes with a wrong checksum\n"
+    "                      the first time it is asked for\n"
+    "  --recorder-stop-after N  the recorder falls silent after N blocks of a download\n"
+    "  --recorder-delete-status N  the status the delete-all command gets (default 0)\n"
+    "  --no-recorder       the relays have no disturbance recorder\n"
     "  --quiet             do not list the relays on stderr\n";
 
 struct Options {
@@ -87,6 +92,7 @@ struct Options {
   kestron::sim::SimDocumentation docs;
   bool quiet = false;
   bool help = false;
+  bool no_recorder = false;
 };
 
 // The demo's relays record a fault and a channel change this often.
@@ -124,7 +130,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       "--relay",          "--turnaround-ms", "--slow",         "--fault-device",
       "--link",           "--devices",       "--sets",         "--event-every",
       "--fault-function", "--password",      "--pointer-moves", "--docs-size",
-      "--docs-length",    "--debug-silent-after"};
+      "--docs-length",    "--debug-silent-after", "--recorder-bad-block",
+      "--recorder-stop-after", "--recorder-delete-status"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -252,6 +259,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       options.faults.garbage_before = true;
     } else if (name == "--hang-up") {
       options.faults.hang_up = true;
+    } else if (name == "--recorder-bad-block" || name == "--recorder-stop-after") {
+      if (!ParseInt(*value, 0, 65533, number)) {
+        *error = std::string(name) + " wants a block number 0..65533";
+        return std::nullopt;
+      }
+      (name == "--recorder-bad-block" ? options.faults.recorder_bad_block
+                                      : options.faults.recorder_stop_after) = number;
+    } else if (name == "--recorder-delete-status") {
+      if (!ParseInt(*value, 0, 255, number)) {
+        *error = "--recorder-delete-status wants 0..255";
+        return std::nullopt;
+      }
+      options.faults.recorder_delete_status = static_cast<uint8_t>(number);
+    } else if (name == "--no-recorder") {
+      options.no_recorder = true;
     } else if (name == "--quiet") {
       options.quiet = true;
     } else if (name == "--help" || name == "-h") {
@@ -337,6 +359,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "relaysim: cannot make a documentation archive of that size\n");
       return 2;
     }
+    added.recorder.present = !options->no_recorder;
   }
   bus.faults = options->faults;
   bus.loop_echo = options->loop;

@@ -55,6 +55,7 @@ SimBus::SimBus() {
   RegisterEventBlockFunctions(*this);
   RegisterOnlineFunctions(*this);
   RegisterDebuggerFunctions(*this);
+  RegisterRecorderFunctions(*this);
 }
 
 void SimBus::AddRelay(SimRelayConfig relay) {

@@ -47,6 +47,12 @@ struct SimFaults {
   bool debug_bad_checksum = false;
   bool debug_short = false;
   int debug_readings_before_silence = -1;
+  // Disturbance recorder: a data block answered with a wrong checksum the
+  // first time it is asked for (-1: none); the relay falls silent after this
+  // many blocks of a download (-1: never); the delete command's status.
+  int recorder_bad_block = -1;
+  int recorder_stop_after = -1;
+  uint8_t recorder_delete_status = 0x00;
 };
 
 // What the line sends back after some bytes from the program.
@@ -158,5 +164,6 @@ void RegisterEventAndControlFunctions(SimBus& bus);
 void RegisterEventBlockFunctions(SimBus& bus);
 void RegisterOnlineFunctions(SimBus& bus);
 void RegisterDebuggerFunctions(SimBus& bus);
+void RegisterRecorderFunctions(SimBus& bus);
 
 }  // namespace kestron::sim

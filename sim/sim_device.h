@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/recorder_store.h"
 #include "sim/sim_event_log.h"
 #include "sim/sim_relay_config.h"
 
@@ -78,6 +79,9 @@ struct SimDevice {
   // Memory the program reads in blocks: page -> 64 KiB image (created on demand).
   std::vector<std::pair<uint16_t, std::vector<uint8_t>>> memory;
   std::vector<uint8_t>& Page(uint16_t page);
+
+  // The disturbance recorder and its recordings.
+  SimRecorder recorder = SampleRecorder();
 };
 
 }  // namespace kestron::sim

@@ -882,6 +882,17 @@ constexpr std::array<MessageTexts, kMessageCount> kRows = {{
      "Ime datoteke iz uređaja ne može da se koristi: "},
     {Msg::LogSaveFailed, "A fájl nem menthető: ", "Unable to save the file ",
      "Die Datei kann nicht gespeichert werden: ", "Nije moguće sačuvati datoteku "},
+    // The work file of the recorder could not be opened again for reading.
+    {Msg::WorkFileReopenFailed, "szvg19", "szvg19", "szvg19", "szvg19"},
+    // Follows the number of the sample file being written ("1. FILE").
+    {Msg::FileNumberSuffix, ". FÁJL", ". FILE", ". DATEI", ". DATOTEKA"},
+    {Msg::SaveComtradeConfirm,
+     "A kiválasztott rekordot COMTRADE fájlokba fogja menteni.\r\nBiztosan folytatni akarja?",
+     "You will save the selected record to COMTRADE files.\r\nAre you sure, you want to "
+     "continnue ?",
+     "Sie speichern die ausgewählte Aufzeichnung in COMTRADE-Dateien.\r\nWollen Sie wirklich "
+     "fortfahren?",
+     "Sačuvaćete izabrani zapis u COMTRADE datoteke.\r\nDa li sigurno želite da nastavite?"},
 }};
 
 constexpr bool RowsInCatalogueOrder() {

@@ -253,6 +253,9 @@ enum class Msg : uint16_t {
   FileWriteFailed,
   DeviceFileNameRefused,
   LogSaveFailed,
+  WorkFileReopenFailed,
+  FileNumberSuffix,
+  SaveComtradeConfirm,
   Count_
 };
 

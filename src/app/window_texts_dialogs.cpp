@@ -319,6 +319,8 @@ constexpr WindowTextRow kRecorder[] = {
     {"zavFileItem", {"Zav fájl", "Zav file", "Zav-Datei", "Zav datoteka", "File zav"}},
     {"textFileItem",
      {"Szövegfájl", "Text file", "Textdatei", "Tekstualna datoteka", "File di testo"}},
+    {"comtradeItem",
+     {"COMTRADE fájl", "COMTRADE file", "COMTRADE-Datei", "COMTRADE datoteka", "File COMTRADE"}},
     {"BitBtn1", {"Letöltés", "Download", "Herunterladen", "Preuzmi", "Scarica"}},
     {"BitBtn2", {"Mégse", "Cancel", "Abbrechen", "Otkaži", "Annulla"}},
     {"MintTorl", {"Összes törlése", "Delete all", "Alle löschen", "Obriši sve", "Cancella tutto"}},
@@ -334,6 +336,10 @@ constexpr WindowTextRow kRecorder[] = {
     {"textFilter",
      {"Szövegfájl [*.txt]|*.txt", "Text file [*.txt]|*.txt", "Textdatei [*.txt]|*.txt",
       "Tekstualna datoteka [*.txt]|*.txt", "File di testo [*.txt]|*.txt"}},
+    {"comtradeFilter",
+     {"COMTRADE fájl [*.cfg;*.cff]|*.cfg;*.cff", "COMTRADE file [*.cfg;*.cff]|*.cfg;*.cff",
+      "COMTRADE-Datei [*.cfg;*.cff]|*.cfg;*.cff", "COMTRADE datoteka [*.cfg;*.cff]|*.cfg;*.cff",
+      "File COMTRADE [*.cfg;*.cff]|*.cfg;*.cff"}},
 };
 
 constexpr WindowTextRow kWriteParametersToFile[] = {

@@ -283,6 +283,9 @@ const char* const kExpected[] = {
     "Unable to write the file ",
     "The device's file name cannot be used: ",
     "Unable to save the file ",
+    "szvg19",
+    ". FILE",
+    "You will save the selected record to COMTRADE files.\r\nAre you sure, you want to continnue ?",
 };
 static_assert(std::size(kExpected) == kMessageCount);
 

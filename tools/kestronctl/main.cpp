@@ -14,6 +14,7 @@
 #include "kestronctl/equations_command.h"
 #include "kestronctl/monitor_commands.h"
 #include "kestronctl/params_command.h"
+#include "kestronctl/recorder_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
 #include "app/settings.h"
@@ -53,6 +54,12 @@ commands:
                                         a symbol of the map file); N is 1, 2, 4, 8 or 16
   docs list                             the documentation files stored in the device
   docs get [NAMES...] -C FOLDER         extract them (all without names) into FOLDER
+  recorder list                         the disturbance recordings kept in the device
+  recorder get N -o FILE.zav            download recording N (as listed) into sample files,
+          | --text FILE.txt             a text file of raw values,
+          | --comtrade BASE [--rev 1999|2013] [--binary] [--cff]   or COMTRADE; then
+                                        acknowledge it in the device
+  recorder delete                       delete all recordings (asks: --yes, --password)
 
 options:
   --port P          COM1..COM10 or a device path (default COM1)
@@ -110,8 +117,10 @@ int main(int argc, char** argv) {
                               command == "rename" || command == "reset" || command == "set-switch" ||
                               command == "swinfo" || command == "time";
   const bool live_command = command == "online" || command == "events" || command == "digital";
+  const bool recorder_command = command == "recorder";
+  kestron::ctl::RecorderOptions recorder;
   std::vector<std::string> words;
-  if (device_command || live_command) {
+  if (device_command || live_command || recorder_command) {
     // The words up to the first option belong to the command.
     while (first_option < args.size() &&
            (args[first_option].rfind("-", 0) != 0 || args[first_option] == "--once")) {
@@ -129,7 +138,7 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || args[1] != "show") return Usage("equations needs show");
     first_option = 2;
   } else if (command != "scan" && command != "identify" && command != "peek" &&
-             command != "docs" && !device_command && !live_command) {
+             command != "docs" && !device_command && !live_command && !recorder_command) {
     return Usage("unknown command: " + command);
   }
   {
@@ -168,7 +177,10 @@ int main(int argc, char** argv) {
       return true;
     };
     std::string v;
-    if (arg == "-v" || arg == "--verbose") {
+    std::string problem;
+    if (recorder_command && kestron::ctl::TakeRecorderOption(args, i, recorder, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (arg == "-v" || arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--loop") {
       options.loop = true;
@@ -231,6 +243,7 @@ int main(int argc, char** argv) {
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
   if (command == "peek") return kestron::ctl::RunPeek(monitor, options);
   if (command == "docs") return kestron::ctl::RunDocs(monitor, options);
+  if (recorder_command) return kestron::ctl::RunRecorder(words, recorder, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
   if (command == "equations") {
     return kestron::ctl::RunEquations(options, {params.file, params.devices});

@@ -8,6 +8,7 @@
 #include "app/language_choice.h"
 #include "app/ui/main_children.h"
 #include "app/ui/main_window.h"
+#include "recorder/ui/recorder_dialog.h"
 #include "app/ui/oem_text.h"
 #include "app/ui/program.h"
 #include "device/parameter_commands.h"
@@ -241,6 +242,22 @@ void Tmainform::UpdateNavigation() {
   for (size_t i = 0; i < navigation_.size(); ++i) navigation_[i]->setEnabled(shown && on[i]);
 }
 
+void Tmainform::OpenRecorder() {
+  TCommThread* engine = program_.Engine();
+  if (!engine || !engine->PortOpen()) return;
+  // The dialog drives the line itself: no job may start meanwhile.
+  const bool polling = main_timer_.isActive();
+  main_timer_.stop();
+  ProgramState& state = program_.State();
+  state.engine.job_request = 0;
+  state.engine.pending_job = 0;
+  {
+    Tzavlekf dialog(program_.Context(), *engine, program_.Environment(), this);
+    dialog.exec();
+  }
+  if (polling) main_timer_.start();
+}
+
 void Tmainform::UpdateMenus() {
   ProgramState& state = program_.State();
   const bool loaded = state.device.loaded;
@@ -252,6 +269,7 @@ void Tmainform::UpdateMenus() {
   }
   Action(QStringLiteral("downlm"))->setEnabled(link && loaded && state.menus.download_enabled);
   Action(QStringLiteral("modemHangupm"))->setEnabled(link);
+  Action(QStringLiteral("zavlekm"))->setEnabled(link && state.engine.port_open);
   Action(QStringLiteral("commstopm"))->setEnabled(!state.desktop.off_line);
   Action(QStringLiteral("kodm"))->setEnabled(true);
   for (const char* name : {"parOpenm", "parSavem", "resetParm"}) {

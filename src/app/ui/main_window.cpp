@@ -65,6 +65,7 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   Connect("resetParm", &Tmainform::ResetParameters);
   Connect("clearEqum", &Tmainform::ClearEquations);
   Connect("aboutm", &Tmainform::ShowAbout);
+  Connect("zavlekm", &Tmainform::OpenRecorder);
   connect(Action(QStringLiteral("cikl_parcsm")), &QAction::toggled, this,
           [this](bool on) { program_.State().session.parameter_sets.query_checked = on; });
   connect(Action(QStringLiteral("exitm")), &QAction::triggered, this, &QWidget::close);
@@ -84,7 +85,7 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"komparm", "zavlekm", "printm", "modemDialm", "Infowm"}) {
+       {"komparm", "printm", "modemDialm", "Infowm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 

@@ -121,6 +121,7 @@ class Tmainform : public QMainWindow {
   void ResetParameters();
   void ClearEquations();
   void ShowAbout();
+  void OpenRecorder();
   void MoveEvaluatedEvent(EventMove move);
 
   Program& program_;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -17,6 +18,7 @@
 #include "device/ui/device_selection_dialog.h"
 #include "device/ui/parameter_window.h"
 #include "operation/ui/online_window.h"
+#include "recorder/ui/recorder_dialog.h"
 #include "support/scripted_ui.h"
 
 using kestron::testing::ScriptedUi;
@@ -154,6 +156,45 @@ class DesktopEndToEndTest : public QObject {
       QVERIFY2(message.kind != kestron::MsgKind::Error, message.text.c_str());
     }
     QVERIFY(!state.close_requested);
+  }
+
+  void RecorderDialogDownloadsARecordingFromTheRelay() {
+    RelayLine line;
+    QVERIFY(line.Start({"--relay", "1:2:FEEDER PROTECTION F2:KFP11:19200"}));
+    ScriptedUi ui;
+    // The recorder's pauses are real on a real line.
+    ui.on_wait = [] { QTest::qWait(50); };
+    Program program(line.settings_path.toStdString(), KESTRON_TEST_DEVICES, &ui);
+    ui.on_refresh = [&program](kestron::WindowId w) { program.Hub().Refresh(w); };
+    Tmainform window(program);
+    QVERIFY(window.Start({"/P:1", "/B:19200", "/S:1", "/D:2"}));
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action("zavlekm")->isEnabled(), 10000);
+
+    const QString saved = line.dir.filePath("fault.zav");
+    bool downloaded = false;
+    QTimer poll;
+    poll.setInterval(100);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<kestron::ui::Tzavlekf*>(QApplication::activeModalWidget());
+      auto* list = dialog ? dialog->findChild<QListWidget*>("ListBox1") : nullptr;
+      if (!list || list->count() != 3 || downloaded) return;
+      downloaded = true;
+      dialog->choose_file = [&](kestron::OutputKind, const QString&) { return saved; };
+      list->setCurrentRow(1);
+      dialog->findChild<QPushButton*>("BitBtn1")->click();
+      if (const QByteArray folder = qgetenv("KESTRON_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        dialog->grab().save(QString::fromLocal8Bit(folder) + "/recorder-dialog.png");
+      }
+      dialog->reject();
+    });
+    poll.start();
+    window.Action("zavlekm")->trigger();  // the dialog runs until the poll closes it
+    poll.stop();
+    QVERIFY(downloaded);
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(std::find(ui.Texts().begin(), ui.Texts().end(), "Asking was successful.") !=
+            ui.Texts().end());
   }
 
   void ParametersRoundTripAndOnlineFreshness() {
