@@ -17,6 +17,7 @@
 #include "app/settings.h"
 #include "app/settings_file.h"
 #include "link/baud.h"
+#include "link/host_port.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ commands:
                                         --all sets every device of the line at once
 
 options:
-  --port P          COM1..COM10 or a device path (default COM1)
+  --port P          COM1..COM10, a device path, or TARVEK32 for the remote server (default COM1)
+  --server H[:P]    the remote server's address with --port TARVEK32 (default 127.0.0.1:47632)
+  --secret-file F   the server's shared secret (also from TARVEK32_SECRET_FILE)
   --port-map MAP    COMn=PATH pairs separated by ';' (also read from KESTRON_PORTS)
   --baud N|auto     150 ... 38400, or auto: search every speed from 38400 down (scan only)
   --station S       station code, 0-255 (default 0)
@@ -167,6 +170,12 @@ int main(int argc, char** argv) {
       if (!value(params.devices)) return Usage("--devices needs a folder");
     } else if (arg == "--port") {
       if (!value(options.port)) return Usage("--port needs a value");
+    } else if (arg == "--server") {
+      if (!value(options.server) || !kestron::ParseHostPort(options.server, 1)) {
+        return Usage("--server needs HOST[:PORT]");
+      }
+    } else if (arg == "--secret-file") {
+      if (!value(options.secret_file)) return Usage("--secret-file needs a path");
     } else if (arg == "--port-map") {
       if (!value(v)) return Usage("--port-map needs a value");
       const auto map = kestron::PortMap::Parse(v);
@@ -198,6 +207,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.from > options.to) options.from = options.to;
+  options.scan = command == "scan";
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);

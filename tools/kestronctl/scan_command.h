@@ -27,6 +27,9 @@ struct LinkOptions {
   std::string service_password;         // the service-mode password
   std::string time_at;                  // time set --at "YYYY-MM-DD hh:mm:ss"
   bool time_all = false;                // time set --all: every device at once
+  bool scan = false;                    // the command walks a range of device codes
+  std::string server;                   // --port TARVEK32: the server's HOST[:PORT]
+  std::string secret_file;              // the server's shared secret, when it wants one
 
 };
 

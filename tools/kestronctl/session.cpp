@@ -1,18 +1,39 @@
 #include "kestronctl/session.h"
 
+#include <cstdlib>
 #include <iostream>
+
+#include "link/secret_file.h"
 
 #include "link/catalogue.h"
 #include "link/engine_driver.h"
 
 namespace kestron::ctl {
+namespace {
+
+// The secret from --secret-file, else from the file TARVEK32_SECRET_FILE
+// names; empty when neither is given.
+std::string ServerSecret(std::string path, std::string* error) {
+  if (path.empty()) {
+    const char* env = std::getenv("TARVEK32_SECRET_FILE");
+    if (env == nullptr || *env == 0) return {};
+    path = env;
+  }
+  auto secret = LoadSecretFile(path, error);
+  return secret ? *secret : std::string();
+}
+
+}  // namespace
 
 Session::Session(const LinkOptions& options)
     : ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
   map_ = options.port_map;
   // A path given as the port takes COM1's place, unless the map names it.
   int number = 1;
-  if (auto com = ComPortNumber(options.port)) {
+  const bool server = IsServerPortName(options.port);
+  if (server) {
+    number = 0;
+  } else if (auto com = ComPortNumber(options.port)) {
     number = *com;
   } else {
     map_.Set(1, options.port);
@@ -23,7 +44,9 @@ Session::Session(const LinkOptions& options)
   link.auto_baud = options.auto_baud;
   link.station_code = options.station;
   link.device_code = options.device;
-  link.device_from = options.from;
+  // The server allocates the first device of the range; only a scan walks one.
+  link.device_from = server && !options.scan ? options.device : options.from;
+  link.dcom_computer = options.server;
   link.device_to = options.to;
   link.loop_mode = options.loop;
   link.extra_delay = options.extra_delay;
@@ -33,7 +56,10 @@ Session::Session(const LinkOptions& options)
   state_->log.SetEnabled(options.verbose);
   state_->log.listener = [](const std::string& line) { std::cerr << line << '\n'; };
   RegisterCatalogue(handlers_);
-  port_ = std::make_unique<TMySerCom>(ui_, state_->messages, opener_, no_server_);
+  std::string secret;
+  if (server) secret = ServerSecret(options.secret_file, &secret_error_);
+  connector_ = std::make_unique<SocketServerConnector>(secret);
+  port_ = std::make_unique<TMySerCom>(ui_, state_->messages, opener_, *connector_);
   port_->SetStopbits(TStopbits::sb20);
 }
 
@@ -43,6 +69,10 @@ Session::~Session() {
 }
 
 bool Session::Start() {
+  if (!secret_error_.empty()) {
+    std::cerr << "kestronctl: " << secret_error_ << '\n';
+    return false;
+  }
   engine_ = std::make_unique<TCommThread>(*state_, *port_, ui_, handlers_);
   return engine_->PortOpen();
 }
