@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "link/remote_protocol.h"
 
 namespace kestron {
@@ -37,6 +39,16 @@ std::optional<std::string> LoadSecretFile(const std::string& path, std::string* 
   }
   ::close(fd);
   return std::nullopt;
+}
+
+std::string ClientSecret(std::string path, std::string* error) {
+  if (path.empty()) {
+    const char* env = std::getenv("TARVEK32_SECRET_FILE");
+    if (env == nullptr || *env == 0) return {};
+    path = env;
+  }
+  auto secret = LoadSecretFile(path, error);
+  return secret ? *secret : std::string();
 }
 
 }  // namespace kestron

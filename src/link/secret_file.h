@@ -12,4 +12,9 @@ namespace kestron {
 // others, empty, or longer than a client may present.
 std::optional<std::string> LoadSecretFile(const std::string& path, std::string* error);
 
+// The secret a client presents: from the file at path, else from the file
+// that the environment variable TARVEK32_SECRET_FILE names; empty when
+// neither is given. A file that cannot be used leaves the reason in *error.
+std::string ClientSecret(std::string path, std::string* error);
+
 }  // namespace kestron

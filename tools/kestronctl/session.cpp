@@ -1,6 +1,5 @@
 #include "kestronctl/session.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "link/secret_file.h"
@@ -9,21 +8,6 @@
 #include "link/engine_driver.h"
 
 namespace kestron::ctl {
-namespace {
-
-// The secret from --secret-file, else from the file TARVEK32_SECRET_FILE
-// names; empty when neither is given.
-std::string ServerSecret(std::string path, std::string* error) {
-  if (path.empty()) {
-    const char* env = std::getenv("TARVEK32_SECRET_FILE");
-    if (env == nullptr || *env == 0) return {};
-    path = env;
-  }
-  auto secret = LoadSecretFile(path, error);
-  return secret ? *secret : std::string();
-}
-
-}  // namespace
 
 Session::Session(const LinkOptions& options)
     : ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
@@ -57,7 +41,7 @@ Session::Session(const LinkOptions& options)
   state_->log.listener = [](const std::string& line) { std::cerr << line << '\n'; };
   RegisterCatalogue(handlers_);
   std::string secret;
-  if (server) secret = ServerSecret(options.secret_file, &secret_error_);
+  if (server) secret = ClientSecret(options.secret_file, &secret_error_);
   connector_ = std::make_unique<SocketServerConnector>(secret);
   port_ = std::make_unique<TMySerCom>(ui_, state_->messages, opener_, *connector_);
   port_->SetStopbits(TStopbits::sb20);

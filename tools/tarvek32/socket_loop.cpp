@@ -67,6 +67,16 @@ int Listen(const HostPort& address, std::string* error) {
   return fd;
 }
 
+uint16_t BoundPort(int listen_fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  }
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
 void Serve(int listen_fd, ServerCore& core, const std::function<bool()>& keep_running,
            std::ostream* log) {
   std::map<int, Connection> clients;  // by the core's client id
