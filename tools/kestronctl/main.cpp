@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestronctl/comm_params_command.h"
 #include "kestronctl/desc_command.h"
 #include "kestronctl/device_command.h"
 #include "kestronctl/live_command.h"
@@ -42,6 +43,9 @@ commands:
   online [--once]                       the on-line values once, as the on-line screens show them
   events all|new                        the evaluated events, each with its values
   digital all|new|one                   the digital event list (one: fetched one by one)
+  comm-params get                       the device's communication settings
+  comm-params set FIELD=VALUE...        change them (baud station device loop connector
+                                        rtu-baud link rtu-loop protocol)
   time get                              the device's clock
   time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
                                         --all sets every device of the line at once
@@ -98,8 +102,9 @@ int main(int argc, char** argv) {
                               command == "rename" || command == "reset" || command == "set-switch" ||
                               command == "swinfo" || command == "time";
   const bool live_command = command == "online" || command == "events" || command == "digital";
+  const bool comm_command = command == "comm-params";
   std::vector<std::string> words;
-  if (device_command || live_command) {
+  if (device_command || live_command || comm_command) {
     // The words up to the first option belong to the command.
     while (first_option < args.size() &&
            (args[first_option].rfind("-", 0) != 0 || args[first_option] == "--once")) {
@@ -113,7 +118,8 @@ int main(int argc, char** argv) {
       return Usage("params needs get, show or set");
     }
     first_option = 2;
-  } else if (command != "scan" && command != "identify" && !device_command && !live_command) {
+  } else if (command != "scan" && command != "identify" && !device_command && !live_command &&
+             !comm_command) {
     return Usage("unknown command: " + command);
   }
   {
@@ -210,6 +216,7 @@ int main(int argc, char** argv) {
   options.scan = command == "scan";
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
+  if (comm_command) return kestron::ctl::RunCommParams(words, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
   if (command == "params") {
     if (params.verb == "set" && params.file.empty()) return Usage("params set needs -i FILE.PSV");
