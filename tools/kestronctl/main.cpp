@@ -54,6 +54,9 @@ options:
   --port P          COM1..COM10, a device path, or TARVEK32 for the remote server (default COM1)
   --server H[:P]    the remote server's address with --port TARVEK32 (default 127.0.0.1:47632)
   --secret-file F   the server's shared secret (also from TARVEK32_SECRET_FILE)
+  --modem NUMBER    dial NUMBER through the modem on the port first (also: kestronctl
+                    dial NUMBER COMMAND ...); the settings' modem strings are used
+  --router CCKK     switch the router on the port to channel CC with key KK first
   --port-map MAP    COMn=PATH pairs separated by ';' (also read from KESTRON_PORTS)
   --baud N|auto     150 ... 38400, or auto: search every speed from 38400 down (scan only)
   --station S       station code, 0-255 (default 0)
@@ -90,6 +93,13 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") return Usage("");
+  // "dial NUMBER" before a command: the command runs over the modem line.
+  std::string dial_number;
+  if (args[0] == "dial") {
+    if (args.size() < 3) return Usage("dial needs a number and a command");
+    dial_number = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
   const std::string command = args[0];
   if (command == "desc") return kestron::ctl::RunDesc({args.begin() + 1, args.end()});
   if (command == "settings") {
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
              !comm_command) {
     return Usage("unknown command: " + command);
   }
+  kestron::ModemStrings modem;
   {
     // The device library of the settings, as the desktop program uses it.
     kestron::RegStore store = kestron::LoadStoreFile(kestron::DefaultSettingsPath());
@@ -130,9 +141,16 @@ int main(int argc, char** argv) {
                           kestron::SettingsEnvironment::FromSystem(kestron::DefaultDeviceLibrary()),
                           settings);
     params.devices = settings.device_directory;
+    modem.dial = settings.modem_dial;
+    modem.init = settings.modem_init;
+    modem.reset = settings.modem_reset;
+    modem.hangup = settings.modem_hangup;
+    modem.connection_timeout_s = static_cast<int>(settings.connection_timeout);
   }
 
   LinkOptions options;
+  options.modem = modem;
+  options.dial_number = dial_number;
   // The ports of the settings file's serial-port key, then the devices present.
   options.port_map = kestron::ProbeSerialPorts(
       kestron::LoadStoreFile(kestron::DefaultSettingsPath()), kestron::PortMap::FromDevicesPresent());
@@ -180,6 +198,17 @@ int main(int argc, char** argv) {
       if (!value(options.server) || !kestron::ParseHostPort(options.server, 1)) {
         return Usage("--server needs HOST[:PORT]");
       }
+    } else if (arg == "--modem") {
+      if (!value(options.dial_number) || options.dial_number.empty()) {
+        return Usage("--modem needs the number to dial");
+      }
+    } else if (arg == "--router") {
+      uint16_t router = 0;
+      if (!value(v) || v.size() != 4 ||
+          std::from_chars(v.data(), v.data() + 4, router, 16).ptr != v.data() + 4) {
+        return Usage("--router needs four hexadecimal digits: channel and key");
+      }
+      options.router = router;
     } else if (arg == "--secret-file") {
       if (!value(options.secret_file)) return Usage("--secret-file needs a path");
     } else if (arg == "--port-map") {

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "link/router_switch.h"
+#include "link/router_table.h"
 #include "link/secret_file.h"
 
 #include "link/catalogue.h"
@@ -10,7 +12,7 @@
 namespace kestron::ctl {
 
 Session::Session(const LinkOptions& options)
-    : ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
+    : options_(options), ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
   map_ = options.port_map;
   // A path given as the port takes COM1's place, unless the map names it.
   int number = 1;
@@ -48,6 +50,7 @@ Session::Session(const LinkOptions& options)
 }
 
 Session::~Session() {
+  if (dialed_) HangUpModem(*port_, ui_, options_.modem);
   engine_.reset();
   port_.reset();
 }
@@ -58,7 +61,25 @@ bool Session::Start() {
     return false;
   }
   engine_ = std::make_unique<TCommThread>(*state_, *port_, ui_, handlers_);
-  return engine_->PortOpen();
+  if (!engine_->PortOpen()) return false;
+  auto& messages = state_->messages;
+  if (!options_.dial_number.empty()) {
+    std::cerr << messages.Text(Msg::ConnectThroughModem) << '\n'
+              << messages.Text(Msg::DialOpeningPort) << '\n';
+    const auto status = [](const std::string& line) { std::cerr << line << '\n'; };
+    if (!DialModem(*port_, ui_, messages, options_.modem, options_.dial_number, status)) {
+      ui_.Message(messages.Text(Msg::DialConnectFailed), MsgKind::Error, MsgButtons::Ok,
+                  std::nullopt);
+      return false;
+    }
+    dialed_ = true;
+    std::cerr << messages.Text(Msg::DialConnected) << '\n';
+  }
+  if (options_.router) {
+    SwitchRouter(*port_, ui_, state_->log, *options_.router);
+    std::cerr << RouterSwitchNotice(*options_.router) << '\n';
+  }
+  return true;
 }
 
 bool Session::RunJob(uint8_t job_number) {

@@ -33,11 +33,13 @@ class Session {
   ConsoleUi& Ui() { return ui_; }
 
  private:
+  LinkOptions options_;
   ConsoleUi ui_;
   PortMap map_;
   PosixSerialOpener opener_;
   std::unique_ptr<SocketServerConnector> connector_;
   std::string secret_error_;
+  bool dialed_ = false;
   SteadyClock clock_;
   std::unique_ptr<ProgramState> state_;
   HandlerTable handlers_;
