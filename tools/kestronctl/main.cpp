@@ -41,6 +41,7 @@ commands:
   set-switch N                          make parameter set N active (1-8)
   swinfo                                the software information stored in the device
   online [--once]                       the on-line values once, as the on-line screens show them
+  online COUNT                          the on-line values COUNT times, one poll after the other
   events all|new                        the evaluated events, each with its values
   digital all|new|one                   the digital event list (one: fetched one by one)
   comm-params get                       the device's communication settings
