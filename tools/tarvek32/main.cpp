@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  --secret-file PATH    clients must present the secret in PATH (mode 600);\n"
     "                        required when listening on a non-loopback address\n"
     "  --lease-ms N          quiet time after which a line passes to the next client\n"
-    "                        (default 200)\n"
+    "                        (default 100)\n"
     "  -v, --verbose         log clients coming and going on stderr\n";
 
 bool ParseNumber(std::string_view text, uint64_t max, uint64_t& value) {

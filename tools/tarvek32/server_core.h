@@ -36,7 +36,7 @@ struct ServerLimits {
   size_t max_received = 64 * 1024;   // line bytes kept for one client
   size_t max_output = 256 * 1024;    // answers not yet taken by one client
   size_t max_pending_ops = 64;       // function codes and writes waiting for the line
-  int64_t lease_ms = 200;            // quiet time after which a line is free again
+  int64_t lease_ms = 100;            // quiet time after which a line is free again
 };
 
 class ServerCore {
