@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <charconv>
-#include <fstream>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -322,16 +321,12 @@ int main(int argc, char** argv) {
   // The router: one copy of the relays behind each of its lines.
   kestron::sim::SimRouter router;
   if (!options->router_file.empty()) {
-    std::ifstream file(options->router_file, std::ios::binary);
-    if (!file) {
+    const auto text = kestron::ReadRouterFile(options->router_file);
+    if (!text) {
       std::fprintf(stderr, "relaysim: %s\n", std::string(kestron::kRouterFileNotFound).c_str());
       return 1;
     }
-    std::string text;
-    text.resize(1 << 20);  // a router list larger than 1 MiB is not read past that
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    const auto table = kestron::ParseRouterTable(text);
+    const auto table = kestron::ParseRouterTable(*text);
     if (table.error) {
       std::fprintf(stderr, "relaysim: %s\n", table.error->c_str());
       return 1;

@@ -1,5 +1,7 @@
 #include "link/router_table.h"
 
+#include <fstream>
+
 #include "app/messages.h"
 #include "link/protocol_log.h"
 
@@ -45,6 +47,15 @@ RouterTable ParseRouterTable(std::string_view text) {
     table.entries.push_back({std::string(line.substr(0, kRouterNameWidth)), *value});
   }
   return table;
+}
+
+std::optional<std::string> ReadRouterFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text(size_t{1} << 20, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  return text;
 }
 
 std::array<uint8_t, 11> RouterSwitchFrame(uint16_t value) {

@@ -34,6 +34,10 @@ struct RouterTable {
 
 RouterTable ParseRouterTable(std::string_view text);
 
+// The file's text, read up to 1 MiB (a router list is never near that);
+// nullopt when it cannot be opened.
+std::optional<std::string> ReadRouterFile(const std::string& path);
+
 // 0x55 0xAA 0xAA 0x55, "route", channel, key.
 std::array<uint8_t, 11> RouterSwitchFrame(uint16_t value);
 

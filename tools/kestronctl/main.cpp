@@ -15,6 +15,7 @@
 #include "kestronctl/params_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
+#include "app/modem_strings.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
 #include "link/baud.h"
@@ -142,11 +143,7 @@ int main(int argc, char** argv) {
                           kestron::SettingsEnvironment::FromSystem(kestron::DefaultDeviceLibrary()),
                           settings);
     params.devices = settings.device_directory;
-    modem.dial = settings.modem_dial;
-    modem.init = settings.modem_init;
-    modem.reset = settings.modem_reset;
-    modem.hangup = settings.modem_hangup;
-    modem.connection_timeout_s = static_cast<int>(settings.connection_timeout);
+    modem = kestron::ModemStringsOf(settings);
   }
 
   LinkOptions options;

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/language_choice.h"
+#include "app/modem_strings.h"
 #include "app/ui/main_children.h"
 #include "app/ui/main_window.h"
 #include "app/ui/oem_text.h"
@@ -177,18 +178,7 @@ void Tmainform::ToggleCommunicationPause() {
 
 void Tmainform::HangUpModem() {
   if (!program_.EngineRunning()) return;
-  UserInterface& ui = program_.Ui();
-  TMySerCom& port = program_.Port();
-  ui.SetBusy(true);
-  port.PurgeOut();
-  ui.Wait(500);
-  const std::string escape = "+++";
-  port.Write(reinterpret_cast<const uint8_t*>(escape.data()), static_cast<int>(escape.size()));
-  ui.Wait(1000);
-  const std::string hang_up = program_.TheSettings().modem_hangup + "\r\n";
-  port.Write(reinterpret_cast<const uint8_t*>(hang_up.data()), static_cast<int>(hang_up.size()));
-  ui.Wait(500);
-  ui.SetBusy(false);
+  kestron::HangUpModem(program_.Port(), program_.Ui(), ModemStringsOf(program_.TheSettings()));
   Action(QStringLiteral("modemHangupm"))->setEnabled(false);
 }
 

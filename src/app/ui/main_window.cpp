@@ -21,6 +21,7 @@
 #include "device/device_library.h"
 #include "device/device_type.h"
 #include "link/job_slots.h"
+#include "link/ui/infof.h"
 
 namespace kestron::ui {
 
@@ -70,11 +71,15 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
   connect(Action(QStringLiteral("tilem")), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
   connect(Action(QStringLiteral("arrangem")), &QAction::triggered, mdi_,
           &QMdiArea::cascadeSubWindows);
+  connect(Action(QStringLiteral("Infowm")), &QAction::triggered, this, [this] {
+    Tinfof dialog(program_, this);
+    dialog.exec();
+  });
   ConnectEventItems();
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "Infowm", "equationwm", "protowm"}) {
+       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "equationwm", "protowm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 
