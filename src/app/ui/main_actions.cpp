@@ -237,7 +237,8 @@ void Tmainform::UpdateMenus() {
   const bool link = !state.desktop.off_line && program_.EngineRunning();
   for (const char* name :
        {"uplm", "timesetm", "devnamem", "swinfom", "pwbeallm", "pwtorolm", "szamltorolm", "nyugtam",
-        "osszesm", "ujesm", "clearesm", "dosszesesem", "dujesem", "donebyonem", "dclearesem"}) {
+        "osszesm", "ujesm", "clearesm", "dosszesesem", "dujesem", "donebyonem", "dclearesem",
+        "komparm"}) {
     Action(QString::fromLatin1(name))->setEnabled(link && loaded);
   }
   Action(QStringLiteral("downlm"))->setEnabled(link && loaded && state.menus.download_enabled);

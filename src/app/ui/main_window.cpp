@@ -22,6 +22,7 @@
 #include "device/device_type.h"
 #include "link/job_slots.h"
 #include "link/ui/infof.h"
+#include "link/ui/kompar.h"
 
 namespace kestron::ui {
 
@@ -75,11 +76,18 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
     Tinfof dialog(program_, this);
     dialog.exec();
   });
+  connect(Action(QStringLiteral("komparm")), &QAction::triggered, this, [this] {
+    if (!program_.EngineRunning()) return;
+    Tkompar dialog(
+        program_, [this](bool on) { on ? main_timer_.start() : main_timer_.stop(); }, this);
+    dialog.Start();
+    dialog.exec();
+  });
   ConnectEventItems();
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"komparm", "zavlekm", "printm", "Prdbm", "modemDialm", "equationwm", "protowm"}) {
+       {"zavlekm", "printm", "Prdbm", "modemDialm", "equationwm", "protowm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 
