@@ -180,6 +180,7 @@ void Tmainform::HangUpModem() {
   if (!program_.EngineRunning()) return;
   kestron::HangUpModem(program_.Port(), program_.Ui(), ModemStringsOf(program_.TheSettings()));
   Action(QStringLiteral("modemHangupm"))->setEnabled(false);
+  Action(QStringLiteral("modemDialm"))->setEnabled(true);
 }
 
 void Tmainform::ChooseLanguage(unsigned code) {

@@ -23,6 +23,7 @@
 #include "link/job_slots.h"
 #include "link/ui/infof.h"
 #include "link/ui/kompar.h"
+#include "link/ui/phonef.h"
 
 namespace kestron::ui {
 
@@ -83,11 +84,21 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
     dialog.Start();
     dialog.exec();
   });
+  connect(Action(QStringLiteral("modemDialm")), &QAction::triggered, this, [this] {
+    Tphonef dialog(
+        program_,
+        [this] {
+          Action(QStringLiteral("modemDialm"))->setEnabled(false);
+          Action(QStringLiteral("modemHangupm"))->setEnabled(true);
+        },
+        this);
+    dialog.exec();
+  });
   ConnectEventItems();
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"zavlekm", "printm", "Prdbm", "modemDialm", "equationwm", "protowm"}) {
+       {"zavlekm", "printm", "Prdbm", "equationwm", "protowm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 
