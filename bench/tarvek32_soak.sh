@@ -48,9 +48,12 @@ client_pids=()
 for c in $(seq 0 $((clients - 1))); do
   station=$((c % lines + 1))
   device=$((c / lines + 1))
-  "$kestronctl" online 100000000 --port TARVEK32 --server "127.0.0.1:$port" --station "$station" \
-    --device "$device" --devices "$devices" --extra-delay 2 >"$work/client$c.out" \
-    2>"$work/client$c.err" &
+  (
+    "$kestronctl" online 100000000 --port TARVEK32 --server "127.0.0.1:$port" \
+      --station "$station" --device "$device" --devices "$devices" --extra-delay 2 \
+      >"$work/client$c.out" 2>"$work/client$c.err"
+    echo "kestronctl ended with status $? at $(date +%T)" >>"$work/client$c.err"
+  ) &
   client_pids+=($!)
   pids+=($!)
 done
@@ -68,7 +71,7 @@ done
 failed=0
 rounds=0
 for c in $(seq 0 $((clients - 1))); do
-  if ! kill -0 "${client_pids[$c]}" 2>/dev/null; then
+  if grep -q "kestronctl ended" "$work/client$c.err"; then
     echo "soak: client $c stopped early:"
     tail -3 "$work/client$c.err"
     failed=1
