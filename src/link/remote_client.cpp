@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
+#include "app/clock.h"
 #include "link/host_port.h"
 
 namespace kestron {
@@ -19,11 +19,7 @@ namespace {
 
 using remote::Kind;
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t NowMs() { return SteadyClock().NowMicros() / 1000; }
 
 // A connected socket to the address, or -1; gives up after timeout_ms.
 int ConnectTo(const HostPort& address, int timeout_ms) {

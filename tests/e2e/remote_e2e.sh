@@ -41,21 +41,28 @@ wait $first && wait $second && [[ -s "$work/a" && -s "$work/b" ]]
 check "two clients read two devices at the same time" $?
 
 # A client holding device 4 while another asks for it.
-k online 1000 --device 4 >/dev/null 2>&1 &
+# (kestronctl itself in the background, so that the signal reaches it)
+"$kestronctl" online 1000 --device 4 "${remote[@]}" >"$work/holder" 2>&1 &
 holder=$!
-sleep 1.5
+wait_for_output() {  # the client has answered once: it holds its device
+  for _ in $(seq 300); do
+    [[ -s "$1" ]] && return 0
+    sleep 0.05
+  done
+}
+wait_for_output "$work/holder"
 k identify --device 4 >"$work/out" 2>"$work/err"
 status=$?
-kill -INT $holder 2>/dev/null
+kill -TERM $holder 2>/dev/null
 wait $holder 2>/dev/null
 [[ $status -ne 0 ]] &&
   grep -q "Tarvek32 refused the allocation of the specified device: 1:4" "$work/err"
 check "a held device is refused to a second client, with station:device" $?
 
 # The server closes while a client is polling.
-k online 1000 --device 2 >/dev/null 2>"$work/close.err" &
+"$kestronctl" online 1000 --device 2 "${remote[@]}" >"$work/poller" 2>"$work/close.err" &
 poller=$!
-sleep 1.5
+wait_for_output "$work/poller"
 kill -TERM $server
 wait $server
 timeout 10 tail --pid=$poller -f /dev/null

@@ -6,31 +6,15 @@
 #include <span>
 
 #include "link/remote_protocol.h"
+#include "support/silent_serial.h"
 #include "tarvek32/server_core.h"
 
-namespace {
-
-class SilentLine : public kestron::SerialDevice {
- public:
-  bool ApplySettings(const kestron::LineSettings&) override { return true; }
-  void SetBreak(bool) override {}
-  void SetRts(bool) override {}
-  void SetDtr(bool) override {}
-  void PurgeIn() override {}
-  void PurgeOut() override {}
-  size_t InQueCount() override { return 0; }
-  size_t OutQueCount() override { return 0; }
-  size_t Read(uint8_t*, size_t) override { return 0; }
-  size_t Write(const uint8_t*, size_t count) override { return count; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parsed = kestron::remote::ParseMessage(std::span<const uint8_t>(data, size));
   if (parsed.consumed > size) __builtin_trap();
   std::vector<kestron::tarvek::ServerLine> lines(1);
-  lines[0].device = std::make_unique<SilentLine>();
+  lines[0].device = std::make_unique<kestron::testing::SilentSerialDevice>();
   lines[0].stations = {1};
   kestron::tarvek::ServerCore core(std::move(lines), size > 0 && (data[0] & 1) ? "secret" : "");
   const int first = core.AddClient();

@@ -17,6 +17,7 @@
 #include "link/remote_client.h"
 #include "sim/memory_line.h"
 #include "support/scripted_ui.h"
+#include "support/silent_serial.h"
 #include "tarvek32/server_core.h"
 #include "tarvek32/socket_loop.h"
 
@@ -238,23 +239,9 @@ TEST(Tarvek32, BadRequestsCloseOnlyTheClientThatSentThem) {
 }
 
 // The core alone: limits that keep a client's memory bounded.
-class NullLine : public SerialDevice {
- public:
-  bool ApplySettings(const LineSettings&) override { return true; }
-  void SetBreak(bool) override {}
-  void SetRts(bool) override {}
-  void SetDtr(bool) override {}
-  void PurgeIn() override {}
-  void PurgeOut() override {}
-  size_t InQueCount() override { return 0; }
-  size_t OutQueCount() override { return 0; }
-  size_t Read(uint8_t*, size_t) override { return 0; }
-  size_t Write(const uint8_t*, size_t count) override { return count; }
-};
-
 TEST(Tarvek32Core, AClientQueueingMoreThanTheLineCanTakeIsClosed) {
   std::vector<tarvek::ServerLine> lines(1);
-  lines[0].device = std::make_unique<NullLine>();
+  lines[0].device = std::make_unique<testing::SilentSerialDevice>();
   tarvek::ServerLimits limits;
   limits.max_pending_ops = 4;
   tarvek::ServerCore core(std::move(lines), {}, limits);

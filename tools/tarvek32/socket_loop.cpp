@@ -10,18 +10,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <chrono>
 #include <map>
 #include <vector>
+
+#include "app/clock.h"
 
 namespace kestron::tarvek {
 namespace {
 
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t NowMs() { return SteadyClock().NowMicros() / 1000; }
 
 // Answers a client leaves unread beyond this close its connection.
 constexpr size_t kMaxUnsent = 256 * 1024;
