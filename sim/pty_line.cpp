@@ -272,10 +272,28 @@ ServeEnd PtyRelayLine::Serve(const std::function<bool()>& keep_running) {
 
 std::optional<ServeEnd> PtyRelayLine::Handle(const Chunk& chunk,
                                              const std::function<bool()>& keep_running) {
-  if (last_rx_us_ >= 0 && chunk.at_us - last_rx_us_ > kFrameGapUs) bus_.Gap();
+  const int64_t byte_us = ByteTimeMicros(chunk.baud);
+  const int64_t request_end = chunk.at_us + byte_us * static_cast<int64_t>(chunk.bytes.size());
+  SimBus* bus = &bus_;
+  const std::vector<uint8_t>* bytes = &chunk.bytes;
+  FrontOutput front_out;
+  if (front != nullptr) {
+    front_out = front->Take(chunk.bytes);
+    if (!front_out.reply.empty()) {
+      const int64_t start = std::max(request_end, NowMicros()) + front_out.delay_us;
+      if (const std::optional<ServeEnd> end =
+              SendPaced(front_out.reply, front_out.reply.size(), start, byte_us, 0, keep_running)) {
+        return end;
+      }
+    }
+    bus = front_out.bus;
+    bytes = &front_out.pass;
+    if (bus == nullptr || bytes->empty()) return std::nullopt;
+  }
+  if (last_rx_us_ >= 0 && chunk.at_us - last_rx_us_ > kFrameGapUs) bus->Gap();
   last_rx_us_ = chunk.at_us;
 
-  const SimOutput out = bus_.Receive(chunk.bytes, chunk.baud);
+  const SimOutput out = bus->Receive(*bytes, chunk.baud);
   if (!out.echo.empty() && !WriteNow(out.echo.data(), out.echo.size())) {
     return ServeEnd::kLineLost;
   }
@@ -283,8 +301,6 @@ std::optional<ServeEnd> PtyRelayLine::Handle(const Chunk& chunk,
 
   // The relay answers once the request has crossed the wire and it has
   // turned round; a request that waited behind another answer is late anyway.
-  const int64_t byte_us = ByteTimeMicros(chunk.baud);
-  const int64_t request_end = chunk.at_us + byte_us * static_cast<int64_t>(chunk.bytes.size());
   const int64_t start = std::max(request_end + turnaround_us, NowMicros());
   const size_t count = out.hang_up ? out.reply.size() / 2 : out.reply.size();
   const int64_t gap_us = std::max<int64_t>(out.gap_us, 0);

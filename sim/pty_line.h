@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/line_front.h"
 #include "sim/sim_bus.h"
 
 namespace kestron::sim {
@@ -46,6 +47,8 @@ class PtyRelayLine {
 
   // Microseconds between the end of a request and the start of its answer.
   int64_t turnaround_us = 1000;
+  // A modem or router in front of the relays (not owned; null: none).
+  LineFront* front = nullptr;
 
  private:
   // Bytes read from the program in one go.

@@ -18,6 +18,11 @@
 #include "sim/relay_description.h"
 #include "sim/relay_parameters.h"
 #include "sim/sim_bus.h"
+#include "sim/sim_modem.h"
+#include "sim/sim_router.h"
+#include "link/protocol_log.h"
+#include "link/router_table.h"
+#include "app/messages.h"
 
 namespace {
 
@@ -75,7 +80,13 @@ constexpr const char* kUsage =
     "  --recorder-stop-after N  the recorder falls silent after N blocks of a download\n"
     "  --recorder-delete-status N  the status the delete-all command gets (default 0)\n"
     "  --no-recorder       the relays have no disturbance recorder\n"
-    "  --quiet             do not list the relays on stderr\n";
+    "  --quiet             do not list the relays on stderr\n"
+    "  --modem             a Hayes modem in front of the relays (dial any number)\n"
+    "  --modem-delay MS    the modem's pause before each answer (default 100)\n"
+    "  --modem-connect MS  the modem's pause between dialling and CONNECT (default 1500)\n"
+    "  --modem-fail F      the call fails: silent, busy, no-dialtone or no-carrier\n"
+    "  --router FILE       a router in front of one copy of the relays per entry of\n"
+    "                      FILE (router.dat); each copy's names end in the channel\n";
 
 struct Options {
   std::vector<SimRelayConfig> relays;
@@ -93,6 +104,9 @@ struct Options {
   bool quiet = false;
   bool help = false;
   bool no_recorder = false;
+  bool modem = false;
+  kestron::sim::ModemConfig modem_config;
+  std::string router_file;
 };
 
 // The demo's relays record a fault and a channel change this often.
@@ -131,7 +145,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       "--link",           "--devices",       "--sets",         "--event-every",
       "--fault-function", "--password",      "--pointer-moves", "--docs-size",
       "--docs-length",    "--debug-silent-after", "--recorder-bad-block",
-      "--recorder-stop-after", "--recorder-delete-status"};
+      "--recorder-stop-after", "--recorder-delete-status", "--modem-delay",
+      "--modem-connect",  "--modem-fail",    "--router"};
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
     std::optional<std::string_view> value;
@@ -276,6 +291,24 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
       options.no_recorder = true;
     } else if (name == "--quiet") {
       options.quiet = true;
+    } else if (name == "--modem") {
+      options.modem = true;
+    } else if (name == "--modem-delay" || name == "--modem-connect") {
+      int& target = name == "--modem-delay" ? options.modem_config.answer_delay_ms
+                                            : options.modem_config.connect_delay_ms;
+      if (!ParseInt(*value, 0, 120000, target)) {
+        *error = std::string(name) + " wants 0..120000 ms";
+        return std::nullopt;
+      }
+      options.modem = true;
+    } else if (name == "--modem-fail") {
+      if (!kestron::sim::ParseModemFailure(std::string(*value), options.modem_config.failure)) {
+        *error = "--modem-fail wants silent, busy, no-dialtone or no-carrier";
+        return std::nullopt;
+      }
+      options.modem = true;
+    } else if (name == "--router") {
+      options.router_file = std::string(*value);
     } else if (name == "--help" || name == "-h") {
       options.help = true;
     } else {
@@ -298,6 +331,41 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
     }
   }
   return options;
+}
+
+// Adds the relays of the options to a bus; their names get the suffix.
+// False when a relay's documentation archive cannot be made as asked.
+bool FillBus(SimBus& bus, const Options& options, const std::string& suffix,
+             std::vector<std::string>* sources) {
+  const int64_t event_period_us = int64_t{options.event_every_s.value_or(0)} * 1000000;
+  for (SimRelayConfig relay : options.relays) {
+    std::string source = "no description: no parameters";
+    auto description =
+        kestron::sim::LoadRelayDescription(options.devices, relay.type_name, &source);
+    if (description) {
+      if (auto block = kestron::sim::DefaultParameterBlock(*description)) {
+        relay.parameter_block = std::move(*block);
+      }
+    }
+    relay.parameter_sets = options.sets;
+    relay.name += suffix;
+    if (sources) sources->push_back(source);
+    const uint8_t station = relay.station;
+    const uint8_t device = relay.device;
+    bus.AddRelay(std::move(relay));
+    kestron::sim::SimDevice& added = *bus.Device(station, device);
+    kestron::sim::SetUpFromDescription(added, std::move(description));
+    // Stored as the program reads it: low byte, high byte.
+    added.password = {static_cast<uint8_t>(options.password & 0xFF),
+                      static_cast<uint8_t>(options.password >> 8)};
+    added.event_log.pointer_moves = options.pointer_moves;
+    added.event_period_us = event_period_us;
+    if (!kestron::sim::InstallDocumentation(added, options.docs)) return false;
+    added.recorder.present = !options.no_recorder;
+  }
+  bus.faults = options.faults;
+  bus.loop_echo = options.loop;
+  return true;
 }
 
 bool InstallSignals() {
@@ -333,39 +401,43 @@ int main(int argc, char** argv) {
 
   SimBus bus;
   std::vector<std::string> sources;
-  const int64_t event_period_us = int64_t{options->event_every_s.value_or(0)} * 1000000;
-  for (SimRelayConfig relay : options->relays) {
-    std::string source = "no description: no parameters";
-    auto description =
-        kestron::sim::LoadRelayDescription(options->devices, relay.type_name, &source);
-    if (description) {
-      if (auto block = kestron::sim::DefaultParameterBlock(*description)) {
-        relay.parameter_block = std::move(*block);
+  if (!FillBus(bus, *options, "", &sources)) {
+    std::fprintf(stderr, "relaysim: cannot make a documentation archive of that size\n");
+    return 2;
+  }
+
+  // The router: one copy of the relays behind each of its lines.
+  kestron::sim::SimRouter router;
+  if (!options->router_file.empty()) {
+    const auto text = kestron::ReadRouterFile(options->router_file);
+    if (!text) {
+      std::fprintf(stderr, "relaysim: %s\n", std::string(kestron::kRouterFileNotFound).c_str());
+      return 1;
+    }
+    const auto table = kestron::ParseRouterTable(*text);
+    if (table.error) {
+      std::fprintf(stderr, "relaysim: %s\n", table.error->c_str());
+      return 1;
+    }
+    for (const auto& entry : table.entries) {
+      auto line_bus = std::make_unique<SimBus>();
+      if (!FillBus(*line_bus, *options, " CH" + kestron::HexByte(entry.Channel()).substr(1),
+                   nullptr)) {
+        return 2;
+      }
+      router.AddLine(entry.value, std::move(line_bus));
+      if (!options->quiet) {
+        std::fprintf(stderr, "relaysim: router line %04X \"%s\"\n", unsigned{entry.value},
+                     entry.name.c_str());
       }
     }
-    relay.parameter_sets = options->sets;
-    sources.push_back(source);
-    const uint8_t station = relay.station;
-    const uint8_t device = relay.device;
-    bus.AddRelay(std::move(relay));
-    kestron::sim::SimDevice& added = *bus.Device(station, device);
-    kestron::sim::SetUpFromDescription(added, std::move(description));
-    // Stored as the program reads it: low byte, high byte.
-    added.password = {static_cast<uint8_t>(options->password & 0xFF),
-                      static_cast<uint8_t>(options->password >> 8)};
-    added.event_log.pointer_moves = options->pointer_moves;
-    added.event_period_us = event_period_us;
-    if (!kestron::sim::InstallDocumentation(added, options->docs)) {
-      std::fprintf(stderr, "relaysim: cannot make a documentation archive of that size\n");
-      return 2;
-    }
-    added.recorder.present = !options->no_recorder;
   }
-  bus.faults = options->faults;
-  bus.loop_echo = options->loop;
+  kestron::sim::SimModem modem(bus, options->modem_config);
 
   PtyRelayLine line(bus);
   line.turnaround_us = int64_t{options->turnaround_ms} * 1000;
+  if (options->modem) line.front = &modem;
+  if (!options->router_file.empty()) line.front = &router;
   if (!line.Open(&error)) {
     std::fprintf(stderr, "relaysim: %s\n", error.c_str());
     return 1;
@@ -385,7 +457,7 @@ int main(int argc, char** argv) {
                    relay.type_name.c_str(), unsigned{relay.baud}, unsigned{relay.comp_level},
                    relay.parameter_block.size(), sources[i].c_str());
     }
-    if (event_period_us > 0) {
+    if (options->event_every_s.value_or(0) > 0) {
       std::fprintf(stderr, "relaysim: a new event every %d s\n", *options->event_every_s);
     }
   }

@@ -58,6 +58,27 @@ SimBus::SimBus() {
   RegisterRecorderFunctions(*this);
 }
 
+std::string CommParameterText(const SimRelayConfig& relay) {
+  // Kestrona side at the relay's speed, its own codes, rear optical port
+  // without loop; RTU side IEC 870-5-101 at 9600 with the device code as link
+  // address. The other bytes are the relay's own and must come back as they are.
+  std::string text(20, '\0');
+  text[0] = static_cast<char>(relay.baud & 0xFF);
+  text[1] = static_cast<char>((relay.baud >> 8) & 0xFF);
+  text[2] = static_cast<char>(relay.device);
+  text[3] = static_cast<char>(relay.station);
+  text[4] = 0x5A;
+  text[5] = 0x01;
+  text[9] = 0x02;
+  text[10] = 0x03;
+  text[12] = static_cast<char>(relay.device);
+  text[13] = 0x10;
+  text[14] = static_cast<char>(9600 & 0xFF);
+  text[15] = static_cast<char>(9600 >> 8);
+  for (size_t i = 16; i < text.size(); ++i) text[i] = static_cast<char>(0xC0 + i);
+  return text;
+}
+
 void SimBus::AddRelay(SimRelayConfig relay) {
   SimDevice device;
   device.config = relay;
@@ -80,6 +101,7 @@ void SimBus::AddRelay(SimRelayConfig relay) {
   }
   // Every relay carries a few documents in its memory.
   InstallDocumentation(device, SimDocumentation{});
+  device.comm_parameters = CommParameterText(relay);
   configs_.push_back(std::move(relay));
   devices_.push_back(std::move(device));
 }

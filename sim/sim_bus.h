@@ -55,6 +55,9 @@ struct SimFaults {
   uint8_t recorder_delete_status = 0x00;
 };
 
+// The communication parameter text a relay starts with (20 bytes).
+std::string CommParameterText(const SimRelayConfig& relay);
+
 // What the line sends back after some bytes from the program.
 struct SimOutput {
   std::vector<uint8_t> echo;   // loop mode: the program's own bytes, at once

@@ -49,7 +49,7 @@ struct SimDevice {
   uint32_t evaluated_events_cleared = 0;
   uint32_t digital_events_cleared = 0;
   uint32_t resets = 0;
-  std::string comm_parameters = "9600,8N2,IEC:OFF";  // the device's communication text
+  std::string comm_parameters;  // the device's communication text (CommParameterText)
   bool restarted = false;
   bool upload_mode = false;
 

@@ -266,6 +266,13 @@ inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(Msg::Count
 inline constexpr std::string_view kSerialPortSetError = "An error occured while serial port set.";
 inline constexpr std::string_view kServerClosedConnection =
     "Communication closed due Tarvek32 server close command received";
+// The router dialog's texts, the same in every language.
+inline constexpr std::string_view kRouterIncorrectHex = "Incorrect hex value: ";
+inline constexpr std::string_view kRouterInLine = ".  In line: ";
+inline constexpr std::string_view kRouterFileNotFound = "File not found: router.dat";
+inline constexpr std::string_view kRouterSwitched = "Direredi router kapcsoló parancs kiadva.";
+inline constexpr std::string_view kRouterChannel = "Csatorna: ";
+inline constexpr std::string_view kRouterKey = "   MAB kulcs: ";
 
 // One row of the catalogue: the texts of one message in each language. Texts
 // that are joined with a value keep their leading or trailing blanks in every

@@ -2,6 +2,7 @@
 // The process-wide state: one object created at start, passed by reference
 // to everything that needs it, and replaced in parts, never reallocated.
 
+#include <optional>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,6 +106,8 @@ struct ProgramState {
   BlockLengths block_lengths;
   MenuState menus;
   AccessLog access_log;
+  // The router line the last switch chose: channel << 8 | key.
+  std::optional<uint16_t> router_channel;
   // Codes given on the command line; 256 = not given.
   uint16_t command_line_station = 256;
   uint16_t command_line_device = 256;

@@ -15,12 +15,14 @@ TMySerCom::TMySerCom(UserInterface& ui, const MessageCatalogue& messages, Serial
 
 TMySerCom::~TMySerCom() { Close(); }
 
-bool TMySerCom::IsRemoteServer() const {
-  std::string upper = device_name_;
+bool IsServerPortName(std::string_view name) {
+  std::string upper(name);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return upper == "TARVEK32";
 }
+
+bool TMySerCom::IsRemoteServer() const { return IsServerPortName(device_name_); }
 
 void TMySerCom::Open() {
   if (enabled_) return;
@@ -75,24 +77,37 @@ void TMySerCom::OnServerClose() {
   ui_.Message(kServerClosedConnection, MsgKind::Error, MsgButtons::Ok);
 }
 
+bool TMySerCom::ServerClosed() {
+  if (!server_ || !server_->CloseReceived()) return false;
+  OnServerClose();
+  return true;
+}
+
 int TMySerCom::Write(const uint8_t* buffer, int count) {
   if (!enabled_ || count <= 0) return 0;
   if (server_) {
     std::vector<uint8_t> copy(buffer, buffer + count);
-    return server_->WriteBytes(copy.data(), copy.size()) ? count : -1;
+    const bool ok = server_->WriteBytes(copy.data(), copy.size());
+    return !ServerClosed() && ok ? count : -1;
   }
   return device_ ? static_cast<int>(device_->Write(buffer, static_cast<size_t>(count))) : 0;
 }
 
 int TMySerCom::Read(uint8_t* buffer, int count) {
   if (!enabled_ || count <= 0) return 0;
-  if (server_) return static_cast<int>(server_->ReadBytes(buffer, static_cast<size_t>(count)));
+  if (server_) {
+    const auto n = static_cast<int>(server_->ReadBytes(buffer, static_cast<size_t>(count)));
+    return ServerClosed() ? 0 : n;
+  }
   return device_ ? static_cast<int>(device_->Read(buffer, static_cast<size_t>(count))) : 0;
 }
 
 int TMySerCom::InQueCount() {
   if (!enabled_) return 0;
-  if (server_) return static_cast<int>(server_->WaitingCount());
+  if (server_) {
+    const auto n = static_cast<int>(server_->WaitingCount());
+    return ServerClosed() ? 0 : n;
+  }
   return device_ ? static_cast<int>(device_->InQueCount()) : 0;
 }
 
@@ -104,6 +119,7 @@ int TMySerCom::OutQueCount() {
 void TMySerCom::PurgeIn() {
   if (server_) {
     server_->PurgeInput();
+    ServerClosed();
   } else if (device_) {
     device_->PurgeIn();
   }
@@ -128,11 +144,14 @@ void TMySerCom::SetRTSState(bool on) {
 bool TMySerCom::ReAllocate() {
   if (!server_) return false;
   if (server_->HasAllocation()) server_->ReleaseAllocation();
-  return server_->Allocate(z_station_, z_device_);
+  const bool allocated = server_->Allocate(z_station_, z_device_);
+  return !ServerClosed() && allocated;
 }
 
 void TMySerCom::SendFunctionCode(uint8_t code) {
-  if (enabled_ && server_) server_->SendFunctionCode(code);
+  if (!enabled_ || !server_) return;
+  server_->SendFunctionCode(code);
+  ServerClosed();
 }
 
 void TMySerCom::SetBaudRate(TBaudrates rate) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "link/baud.h"
 #include "link/remote_server.h"
@@ -15,6 +16,9 @@ namespace kestron {
 
 class UserInterface;
 class MessageCatalogue;
+
+// "TARVEK32" in any letter case: the port name of the remote server route.
+bool IsServerPortName(std::string_view name);
 
 class TMySerCom {
  public:
@@ -69,6 +73,8 @@ class TMySerCom {
 
  private:
   void OpenServer();
+  // Closes the port when the server has announced its close; true then.
+  bool ServerClosed();
   void ApplyLineSettings();
 
   UserInterface& ui_;

@@ -24,6 +24,9 @@ class RemoteServer {
   virtual size_t ReadBytes(uint8_t* buffer, size_t count) = 0;
   virtual void PurgeInput() = 0;
   virtual void Disconnect() = 0;
+  // True once the server has said it is closing (or the connection broke);
+  // the port component checks it after each call and closes itself.
+  virtual bool CloseReceived() { return false; }
   // Raised when the server closes the connection on its own.
   std::function<void()> on_server_close;
 };

@@ -5,6 +5,7 @@
 #include "link/baud.h"
 #include "link/frame.h"
 #include "support/engine_fixture.h"
+#include "support/silent_serial.h"
 
 namespace kestron {
 namespace {
@@ -148,25 +149,11 @@ TEST_F(ServerRouteTest, ServerCloseClosesThePort) {
                             "Communication closed due Tarvek32 server close command received"});
 }
 
-// A serial device whose driver rejects every setting.
-class RejectingDevice : public SerialDevice {
- public:
-  bool ApplySettings(const LineSettings&) override { return false; }
-  void SetBreak(bool) override {}
-  void SetRts(bool) override {}
-  void SetDtr(bool) override {}
-  void PurgeIn() override {}
-  void PurgeOut() override {}
-  size_t InQueCount() override { return 0; }
-  size_t OutQueCount() override { return 0; }
-  size_t Read(uint8_t*, size_t) override { return 0; }
-  size_t Write(const uint8_t*, size_t count) override { return count; }
-};
-
 class RejectingOpener : public SerialOpener {
  public:
   std::unique_ptr<SerialDevice> Open(const std::string&) override {
-    return std::make_unique<RejectingDevice>();
+    // A driver that rejects every setting.
+    return std::make_unique<testing::SilentSerialDevice>(false);
   }
 };
 

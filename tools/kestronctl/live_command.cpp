@@ -1,5 +1,6 @@
 #include "kestronctl/live_command.h"
 
+#include <charconv>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -47,13 +48,19 @@ void PrintEvaluators(const FixedTable<TOnLine_kiertekelo, 1000>& evaluators,
 int RunLiveCommand(const std::string& command, const std::vector<std::string>& words,
                    const LinkOptions& link, const std::string& devices) {
   const std::string verb = words.empty() ? "" : words[0];
+  // online COUNT: poll the on-line values COUNT times, as the on-line window does.
+  unsigned rounds = 1;
+  const bool counted = command == "online" && words.size() == 1 &&
+                       std::from_chars(verb.data(), verb.data() + verb.size(), rounds).ptr ==
+                           verb.data() + verb.size() &&
+                       rounds >= 1;
   const bool words_ok = command == "online"
-                            ? words.empty() || (words.size() == 1 && verb == "--once")
+                            ? words.empty() || (words.size() == 1 && verb == "--once") || counted
                         : command == "digital"
                             ? words.size() == 1 && (verb == "all" || verb == "new" || verb == "one")
                             : words.size() == 1 && (verb == "all" || verb == "new");
   if (!words_ok) {
-    std::cerr << "kestronctl: online [--once] | events all|new | digital all|new|one\n";
+    std::cerr << "kestronctl: online [--once|COUNT] | events all|new | digital all|new|one\n";
     return kExitUsage;
   }
   Session session(link);
@@ -72,10 +79,14 @@ int RunLiveCommand(const std::string& command, const std::vector<std::string>& w
   }
 
   if (command == "online") {
-    state.online = {};
-    if (!session.RunJob(1) || state.online.freshness == 0) return session.FailureCode();
-    PrintEvaluators(state.device.online_evaluators, state.device.online_fields, state.device,
-                    false);
+    for (unsigned round = 0; round < rounds; ++round) {
+      state.online = {};
+      if (!session.RunJob(1) || state.online.freshness == 0) return session.FailureCode();
+      if (round > 0) std::cout << '\n';
+      PrintEvaluators(state.device.online_evaluators, state.device.online_fields, state.device,
+                      false);
+      std::cout.flush();
+    }
     return 0;
   }
   if (command == "events") {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestronctl/comm_params_command.h"
 #include "kestronctl/desc_command.h"
 #include "kestronctl/device_command.h"
 #include "kestronctl/live_command.h"
@@ -17,9 +18,11 @@
 #include "kestronctl/recorder_command.h"
 #include "kestronctl/scan_command.h"
 #include "kestronctl/settings_command.h"
+#include "app/modem_strings.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
 #include "link/baud.h"
+#include "link/host_port.h"
 
 namespace {
 
@@ -43,8 +46,12 @@ commands:
   set-switch N                          make parameter set N active (1-8)
   swinfo                                the software information stored in the device
   online [--once]                       the on-line values once, as the on-line screens show them
+  online COUNT                          the on-line values COUNT times, one poll after the other
   events all|new                        the evaluated events, each with its values
   digital all|new|one                   the digital event list (one: fetched one by one)
+  comm-params get                       the device's communication settings
+  comm-params set FIELD=VALUE...        change them (baud station device loop connector
+                                        rtu-baud link rtu-loop protocol)
   time get                              the device's clock
   time set [--at "YYYY-MM-DD hh:mm:ss"] [--all]   set it to the PC's time or the given one;
                                         --all sets every device of the line at once
@@ -62,7 +69,12 @@ commands:
   recorder delete                       delete all recordings (asks: --yes, --password)
 
 options:
-  --port P          COM1..COM10 or a device path (default COM1)
+  --port P          COM1..COM10, a device path, or TARVEK32 for the remote server (default COM1)
+  --server H[:P]    the remote server's address with --port TARVEK32 (default 127.0.0.1:47632)
+  --secret-file F   the server's shared secret (also from TARVEK32_SECRET_FILE)
+  --modem NUMBER    dial NUMBER through the modem on the port first (also: kestronctl
+                    dial NUMBER COMMAND ...); the settings' modem strings are used
+  --router CCKK     switch the router on the port to channel CC with key KK first
   --port-map MAP    COMn=PATH pairs separated by ';' (also read from KESTRON_PORTS)
   --baud N|auto     150 ... 38400, or auto: search every speed from 38400 down (scan only)
   --station S       station code, 0-255 (default 0)
@@ -99,6 +111,13 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") return Usage("");
+  // "dial NUMBER" before a command: the command runs over the modem line.
+  std::string dial_number;
+  if (args[0] == "dial") {
+    if (args.size() < 3) return Usage("dial needs a number and a command");
+    dial_number = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
   // "monitor COMMAND ...": the command with the monitor's lines printed.
   if (args[0] == "monitor") {
     args.erase(args.begin());
@@ -119,8 +138,9 @@ int main(int argc, char** argv) {
   const bool live_command = command == "online" || command == "events" || command == "digital";
   const bool recorder_command = command == "recorder";
   kestron::ctl::RecorderOptions recorder;
+  const bool comm_command = command == "comm-params";
   std::vector<std::string> words;
-  if (device_command || live_command || recorder_command) {
+  if (device_command || live_command || recorder_command || comm_command) {
     // The words up to the first option belong to the command.
     while (first_option < args.size() &&
            (args[first_option].rfind("-", 0) != 0 || args[first_option] == "--once")) {
@@ -138,9 +158,11 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || args[1] != "show") return Usage("equations needs show");
     first_option = 2;
   } else if (command != "scan" && command != "identify" && command != "peek" &&
-             command != "docs" && !device_command && !live_command && !recorder_command) {
+             command != "docs" && !device_command && !live_command && !recorder_command &&
+             !comm_command) {
     return Usage("unknown command: " + command);
   }
+  kestron::ModemStrings modem;
   {
     // The device library of the settings, as the desktop program uses it.
     kestron::RegStore store = kestron::LoadStoreFile(kestron::DefaultSettingsPath());
@@ -149,9 +171,12 @@ int main(int argc, char** argv) {
                           kestron::SettingsEnvironment::FromSystem(kestron::DefaultDeviceLibrary()),
                           settings);
     params.devices = settings.device_directory;
+    modem = kestron::ModemStringsOf(settings);
   }
 
   LinkOptions options;
+  options.modem = modem;
+  options.dial_number = dial_number;
   // The ports of the settings file's serial-port key, then the devices present.
   options.port_map = kestron::ProbeSerialPorts(
       kestron::LoadStoreFile(kestron::DefaultSettingsPath()), kestron::PortMap::FromDevicesPresent());
@@ -208,6 +233,23 @@ int main(int argc, char** argv) {
       if (!value(params.devices)) return Usage("--devices needs a folder");
     } else if (arg == "--port") {
       if (!value(options.port)) return Usage("--port needs a value");
+    } else if (arg == "--server") {
+      if (!value(options.server) || !kestron::ParseHostPort(options.server, 1)) {
+        return Usage("--server needs HOST[:PORT]");
+      }
+    } else if (arg == "--modem") {
+      if (!value(options.dial_number) || options.dial_number.empty()) {
+        return Usage("--modem needs the number to dial");
+      }
+    } else if (arg == "--router") {
+      uint16_t router = 0;
+      if (!value(v) || v.size() != 4 ||
+          std::from_chars(v.data(), v.data() + 4, router, 16).ptr != v.data() + 4) {
+        return Usage("--router needs four hexadecimal digits: channel and key");
+      }
+      options.router = router;
+    } else if (arg == "--secret-file") {
+      if (!value(options.secret_file)) return Usage("--secret-file needs a path");
     } else if (arg == "--port-map") {
       if (!value(v)) return Usage("--port-map needs a value");
       const auto map = kestron::PortMap::Parse(v);
@@ -239,11 +281,13 @@ int main(int argc, char** argv) {
     }
   }
   if (options.from > options.to) options.from = options.to;
+  options.scan = command == "scan";
   if (command == "identify" && options.auto_baud) return Usage("identify needs a fixed --baud");
   if (device_command) return kestron::ctl::RunDeviceCommand(command, words, options);
   if (command == "peek") return kestron::ctl::RunPeek(monitor, options);
   if (command == "docs") return kestron::ctl::RunDocs(monitor, options);
   if (recorder_command) return kestron::ctl::RunRecorder(words, recorder, options);
+  if (comm_command) return kestron::ctl::RunCommParams(words, options);
   if (live_command) return kestron::ctl::RunLiveCommand(command, words, options, params.devices);
   if (command == "equations") {
     return kestron::ctl::RunEquations(options, {params.file, params.devices});

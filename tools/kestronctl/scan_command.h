@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+
+#include "link/modem_dialer.h"
 #include <string>
 
 #include "link/port_map.h"
@@ -27,6 +29,12 @@ struct LinkOptions {
   std::string service_password;         // the service-mode password
   std::string time_at;                  // time set --at "YYYY-MM-DD hh:mm:ss"
   bool time_all = false;                // time set --all: every device at once
+  bool scan = false;                    // the command walks a range of device codes
+  std::string server;                   // --port TARVEK32: the server's HOST[:PORT]
+  std::string secret_file;              // the server's shared secret, when it wants one
+  std::string dial_number;              // dial this number through a modem first
+  ModemStrings modem;                   // the settings' modem strings
+  std::optional<uint16_t> router;       // switch the router to channel << 8 | key first
 
 };
 

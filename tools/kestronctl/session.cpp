@@ -5,17 +5,23 @@
 #include "device/device_library.h"
 #include "device/device_type.h"
 #include "kestronctl/exit_codes.h"
+#include "link/router_switch.h"
+#include "link/router_table.h"
+#include "link/secret_file.h"
 #include "link/catalogue.h"
 #include "link/engine_driver.h"
 
 namespace kestron::ctl {
 
 Session::Session(const LinkOptions& options)
-    : ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
+    : options_(options), ui_(options.yes), opener_(map_), state_(std::make_unique<ProgramState>()) {
   map_ = options.port_map;
   // A path given as the port takes COM1's place, unless the map names it.
   int number = 1;
-  if (auto com = ComPortNumber(options.port)) {
+  const bool server = IsServerPortName(options.port);
+  if (server) {
+    number = 0;
+  } else if (auto com = ComPortNumber(options.port)) {
     number = *com;
   } else {
     map_.Set(1, options.port);
@@ -26,7 +32,9 @@ Session::Session(const LinkOptions& options)
   link.auto_baud = options.auto_baud;
   link.station_code = options.station;
   link.device_code = options.device;
-  link.device_from = options.from;
+  // The server allocates the first device of the range; only a scan walks one.
+  link.device_from = server && !options.scan ? options.device : options.from;
+  link.dcom_computer = options.server;
   link.device_to = options.to;
   link.loop_mode = options.loop;
   link.extra_delay = options.extra_delay;
@@ -36,18 +44,44 @@ Session::Session(const LinkOptions& options)
   state_->log.SetEnabled(options.verbose);
   state_->log.listener = [](const std::string& line) { std::cerr << line << '\n'; };
   RegisterCatalogue(handlers_);
-  port_ = std::make_unique<TMySerCom>(ui_, state_->messages, opener_, no_server_);
+  std::string secret;
+  if (server) secret = ClientSecret(options.secret_file, &secret_error_);
+  connector_ = std::make_unique<SocketServerConnector>(secret);
+  port_ = std::make_unique<TMySerCom>(ui_, state_->messages, opener_, *connector_);
   port_->SetStopbits(TStopbits::sb20);
 }
 
 Session::~Session() {
+  if (dialed_) HangUpModem(*port_, ui_, options_.modem);
   engine_.reset();
   port_.reset();
 }
 
 bool Session::Start() {
+  if (!secret_error_.empty()) {
+    std::cerr << "kestronctl: " << secret_error_ << '\n';
+    return false;
+  }
   engine_ = std::make_unique<TCommThread>(*state_, *port_, ui_, handlers_);
-  return engine_->PortOpen();
+  if (!engine_->PortOpen()) return false;
+  auto& messages = state_->messages;
+  if (!options_.dial_number.empty()) {
+    std::cerr << messages.Text(Msg::ConnectThroughModem) << '\n'
+              << messages.Text(Msg::DialOpeningPort) << '\n';
+    const auto status = [](const std::string& line) { std::cerr << line << '\n'; };
+    if (!DialModem(*port_, ui_, messages, options_.modem, options_.dial_number, status)) {
+      ui_.Message(messages.Text(Msg::DialConnectFailed), MsgKind::Error, MsgButtons::Ok,
+                  std::nullopt);
+      return false;
+    }
+    dialed_ = true;
+    std::cerr << messages.Text(Msg::DialConnected) << '\n';
+  }
+  if (options_.router) {
+    SwitchRouter(*port_, ui_, state_->log, *options_.router);
+    std::cerr << RouterSwitchNotice(*options_.router) << '\n';
+  }
+  return true;
 }
 
 bool Session::RunJob(uint8_t job_number) {

@@ -13,6 +13,7 @@
 #include "link/comm_thread.h"
 #include "link/handler_table.h"
 #include "link/posix_serial.h"
+#include "link/remote_client.h"
 
 namespace kestron::ctl {
 
@@ -27,7 +28,8 @@ class Session {
   explicit Session(const LinkOptions& options);
   ~Session();
 
-  // Creates the engine; false when the port did not open.
+  // Creates the engine; false when the port did not open (or the server's
+  // secret could not be read).
   bool Start();
   // Runs one job on the real clock until the engine is idle again. False
   // when the job failed (an answer rejected, an error shown, the port lost);
@@ -48,10 +50,13 @@ class Session {
   ConsoleUi& Ui() { return ui_; }
 
  private:
+  LinkOptions options_;
   ConsoleUi ui_;
   PortMap map_;
   PosixSerialOpener opener_;
-  NoServerConnector no_server_;
+  std::unique_ptr<SocketServerConnector> connector_;
+  std::string secret_error_;
+  bool dialed_ = false;
   SteadyClock clock_;
   std::unique_ptr<ProgramState> state_;
   HandlerTable handlers_;

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/language_choice.h"
+#include "app/modem_strings.h"
 #include "app/ui/main_children.h"
 #include "app/ui/main_window.h"
 #include "recorder/ui/recorder_dialog.h"
@@ -178,19 +179,9 @@ void Tmainform::ToggleCommunicationPause() {
 
 void Tmainform::HangUpModem() {
   if (!program_.EngineRunning()) return;
-  UserInterface& ui = program_.Ui();
-  TMySerCom& port = program_.Port();
-  ui.SetBusy(true);
-  port.PurgeOut();
-  ui.Wait(500);
-  const std::string escape = "+++";
-  port.Write(reinterpret_cast<const uint8_t*>(escape.data()), static_cast<int>(escape.size()));
-  ui.Wait(1000);
-  const std::string hang_up = program_.TheSettings().modem_hangup + "\r\n";
-  port.Write(reinterpret_cast<const uint8_t*>(hang_up.data()), static_cast<int>(hang_up.size()));
-  ui.Wait(500);
-  ui.SetBusy(false);
+  kestron::HangUpModem(program_.Port(), program_.Ui(), ModemStringsOf(program_.TheSettings()));
   Action(QStringLiteral("modemHangupm"))->setEnabled(false);
+  Action(QStringLiteral("modemDialm"))->setEnabled(true);
 }
 
 void Tmainform::ChooseLanguage(unsigned code) {
@@ -264,7 +255,8 @@ void Tmainform::UpdateMenus() {
   const bool link = !state.desktop.off_line && program_.EngineRunning();
   for (const char* name :
        {"uplm", "timesetm", "devnamem", "swinfom", "pwbeallm", "pwtorolm", "szamltorolm", "nyugtam",
-        "osszesm", "ujesm", "clearesm", "dosszesesem", "dujesem", "donebyonem", "dclearesem"}) {
+        "osszesm", "ujesm", "clearesm", "dosszesesem", "dujesem", "donebyonem", "dclearesem",
+        "komparm"}) {
     Action(QString::fromLatin1(name))->setEnabled(link && loaded);
   }
   Action(QStringLiteral("downlm"))->setEnabled(link && loaded && state.menus.download_enabled);

@@ -25,6 +25,9 @@
 #include "link/job_slots.h"
 #include "operation/time_handling.h"
 #include "monitor/ui/protocol_monitor_window.h"
+#include "link/ui/router_dialog.h"
+#include "link/ui/comm_params_dialog.h"
+#include "link/ui/modem_dialer_dialogs.h"
 
 namespace kestron::ui {
 
@@ -81,11 +84,32 @@ Tmainform::Tmainform(Program& program, QWidget* parent)
           &QMdiArea::activateNextSubWindow);
   connect(Action(QStringLiteral("prevwm")), &QAction::triggered, mdi_,
           &QMdiArea::activatePreviousSubWindow);
+  connect(Action(QStringLiteral("Infowm")), &QAction::triggered, this, [this] {
+    Tinfof dialog(program_, this);
+    dialog.exec();
+  });
+  connect(Action(QStringLiteral("komparm")), &QAction::triggered, this, [this] {
+    if (!program_.EngineRunning()) return;
+    Tkompar dialog(
+        program_, [this](bool on) { on ? main_timer_.start() : main_timer_.stop(); }, this);
+    dialog.Start();
+    dialog.exec();
+  });
+  connect(Action(QStringLiteral("modemDialm")), &QAction::triggered, this, [this] {
+    Tphonef dialog(
+        program_,
+        [this] {
+          Action(QStringLiteral("modemDialm"))->setEnabled(false);
+          Action(QStringLiteral("modemHangupm"))->setEnabled(true);
+        },
+        this);
+    dialog.exec();
+  });
   ConnectEventItems();
   ConnectFileItems();
   // Items of features this program does not have yet stay visible, disabled.
   for (const char* name :
-       {"komparm", "printm", "modemDialm", "Infowm"}) {
+       {"printm"}) {
     Action(QString::fromLatin1(name))->setEnabled(false);
   }
 

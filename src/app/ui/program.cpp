@@ -6,8 +6,21 @@
 
 #include "app/settings_file.h"
 #include "link/catalogue.h"
+#include "link/secret_file.h"
 
 namespace kestron::ui {
+namespace {
+
+// The remote server's shared secret, from the file TARVEK32_SECRET_FILE
+// names; a file that cannot be used is reported on standard error.
+std::string ServerSecretForDesktop() {
+  std::string error;
+  std::string secret = ClientSecret({}, &error);
+  if (!error.empty()) qWarning("kestronw: %s", error.c_str());
+  return secret;
+}
+
+}  // namespace
 
 Program::Program(std::string settings_path, std::string device_library, UserInterface* ui)
     : settings_path_(std::move(settings_path)),
@@ -16,9 +29,10 @@ Program::Program(std::string settings_path, std::string device_library, UserInte
       qt_ui_(hub_),
       ui_(ui != nullptr ? ui : &qt_ui_),
       context_{*state_, settings_, store_, *ui_, hub_},
-      opener_(settings_.ports) {
+      opener_(settings_.ports),
+      server_connector_(ServerSecretForDesktop()) {
   RegisterCatalogue(handlers_);
-  port_ = std::make_unique<TMySerCom>(*ui_, state_->messages, opener_, no_server_);
+  port_ = std::make_unique<TMySerCom>(*ui_, state_->messages, opener_, server_connector_);
   port_->SetStopbits(TStopbits::sb20);
   engine_timer_.setTimerType(Qt::PreciseTimer);
   connect(&engine_timer_, &QTimer::timeout, this, &Program::EngineTick);

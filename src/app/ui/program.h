@@ -20,7 +20,7 @@
 #include "link/handler_table.h"
 #include "link/my_ser_com.h"
 #include "link/posix_serial.h"
-#include "link/remote_server.h"
+#include "link/remote_client.h"
 
 namespace kestron::ui {
 
@@ -80,7 +80,7 @@ class Program : public QObject {
   DesktopContext context_;
   HandlerTable handlers_;
   PosixSerialOpener opener_;
-  NoServerConnector no_server_;
+  SocketServerConnector server_connector_;
   std::unique_ptr<TMySerCom> port_;
   std::unique_ptr<TCommThread> engine_;
   std::vector<std::unique_ptr<TCommThread>> retired_;  // destroyed while in a tick
