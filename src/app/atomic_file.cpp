@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <vector>
+
+#include "device/regular_file.h"
 
 namespace kestron {
 namespace {
@@ -129,36 +132,24 @@ bool WriteFileAtomically(const std::string& path, std::string_view content,
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, size_t max_bytes) {
-  // Opened without waiting, so that a FIFO or a device under the name is
-  // refused at once instead of blocking the reader.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return false;
+  std::vector<uint8_t> bytes;
+  switch (ReadRegularFile(path, max_bytes, bytes)) {
+    case RegularFileRead::Ok:
+      content.assign(bytes.begin(), bytes.end());
+      return true;
+    case RegularFileRead::CannotOpen:
+      return false;  // errno tells why
+    case RegularFileRead::NotRegular:
+      errno = EINVAL;
+      return false;
+    case RegularFileRead::TooLong:
+      errno = EFBIG;
+      return false;
+    case RegularFileRead::ReadError:
+      errno = EIO;
+      return false;
   }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    return false;
-  }
-  content.clear();
-  char buffer[8192];
-  bool ok = true;
-  while (true) {
-    const size_t got = std::fread(buffer, 1, sizeof buffer, file);
-    if (got == 0) break;
-    if (content.size() + got > max_bytes) {
-      ok = false;
-      break;
-    }
-    content.append(buffer, got);
-  }
-  if (std::ferror(file)) ok = false;
-  std::fclose(file);
-  return ok;
+  return false;
 }
 
 }  // namespace kestron

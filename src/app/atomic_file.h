@@ -19,8 +19,9 @@ namespace kestron {
 bool WriteFileAtomically(const std::string& path, std::string_view content,
                          const std::function<void()>& before_rename = {});
 
-// The whole file, or false when it cannot be read. Files larger than
-// max_bytes and anything but a regular file (a folder, a FIFO) are refused.
+// The whole file as text, or false (errno set) when it cannot be read: the
+// description reader's ReadRegularFile, so files larger than max_bytes and
+// anything but a regular file (a folder, a FIFO) are refused at once.
 bool ReadWholeFile(const std::string& path, std::string& content, size_t max_bytes);
 
 }  // namespace kestron

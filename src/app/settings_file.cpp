@@ -1,6 +1,5 @@
 #include "app/settings_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/atomic_file.h"
 #include "app/settings_text.h"
+#include "device/regular_file.h"
 
 #ifndef KESTRON_DEVICE_LIBRARY
 #define KESTRON_DEVICE_LIBRARY "/usr/share/kestronw/devices"
@@ -45,30 +46,20 @@ std::string DefaultDeviceLibrary() {
 
 StoreFileRead ReadStoreFile(const std::string& path) {
   StoreFileRead read;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return read;
+  std::vector<uint8_t> raw;
+  const RegularFileRead outcome = ReadRegularFile(path, kMaxSettingsBytes, raw);
+  if (outcome == RegularFileRead::CannotOpen && errno == ENOENT) return read;  // a first start
+  if (outcome != RegularFileRead::Ok) {
     read.unreadable = true;
-    read.reason = std::strerror(errno);
+    switch (outcome) {
+      case RegularFileRead::NotRegular: read.reason = "not a regular file"; break;
+      case RegularFileRead::TooLong: read.reason = "larger than 1 MiB"; break;
+      case RegularFileRead::CannotOpen: read.reason = std::strerror(errno); break;
+      default: read.reason = "read error"; break;
+    }
     return read;
   }
-  if (!S_ISREG(info.st_mode)) {
-    read.unreadable = true;
-    read.reason = "not a regular file";
-    return read;
-  }
-  if (static_cast<uint64_t>(info.st_size) > kMaxSettingsBytes) {
-    read.unreadable = true;
-    read.reason = "larger than 1 MiB";
-    return read;
-  }
-  std::string bytes;
-  errno = 0;
-  if (!ReadWholeFile(path, bytes, kMaxSettingsBytes)) {
-    read.unreadable = true;
-    read.reason = errno != 0 ? std::strerror(errno) : "read error";
-    return read;
-  }
+  const std::string bytes(raw.begin(), raw.end());
   const auto text = DecodeSettingsText(bytes);
   if (!text) {
     read.unreadable = true;
