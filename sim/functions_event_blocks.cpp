@@ -6,30 +6,26 @@
 #include <optional>
 
 #include "link/frame.h"
+#include "sim/record_packing.h"
 #include "sim/sim_bus.h"
 
 namespace kestron::sim {
 namespace {
 
-void PutWord(std::vector<uint8_t>& out, size_t value) {
-  out.push_back(static_cast<uint8_t>(value & 0xFF));
-  out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
 // Length, count, pointer, the records, the pointer echo.
 std::vector<uint8_t> Block(SimEventLog& log, size_t length, size_t count,
                            const std::vector<uint8_t>& records) {
   std::vector<uint8_t> out;
-  PutWord(out, length);
-  PutWord(out, count);
-  PutWord(out, log.pointer);
+  AppendWord(out, static_cast<uint16_t>(length));
+  AppendWord(out, static_cast<uint16_t>(count));
+  AppendWord(out, static_cast<uint16_t>(log.pointer));
   out.insert(out.end(), records.begin(), records.end());
   uint16_t echo = log.pointer;
   if (log.pointer_moves > 0) {
     --log.pointer_moves;
     ++echo;
   }
-  PutWord(out, echo);
+  AppendWord(out, static_cast<uint16_t>(echo));
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link/frame.h"
+#include "sim/record_packing.h"
 #include "sim/sim_bus.h"
 
 namespace kestron::sim {
@@ -19,16 +20,11 @@ constexpr uint8_t kDelete = 0x45;
 constexpr uint16_t kHeaderBlock = 0xFFFE;
 constexpr size_t kBlockSize = 256;
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 // A framed answer whose data starts with its 16-bit length.
 std::vector<uint8_t> LengthFramed(SimContext& c, uint8_t function,
                                   const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> data;
-  PutU16(data, static_cast<uint16_t>(payload.size()));
+  AppendWord(data, static_cast<uint16_t>(payload.size()));
   data.insert(data.end(), payload.begin(), payload.end());
   return FramedAnswer(c.device.config, function, data);
 }
@@ -57,11 +53,11 @@ std::vector<uint8_t> BlockAnswer(const SimRecording& rec, uint16_t block) {
   if (block == kHeaderBlock) {
     out = {0, 0, 0xFE, 0xFF, rec.flags, 0};
     out.insert(out.end(), rec.stamp.begin(), rec.stamp.end());
-    PutU16(out, rec.rate);
-    PutU16(out, rec.pretrigger);
-    PutU16(out, static_cast<uint16_t>(rec.samples & 0xFFFF));
-    PutU16(out, static_cast<uint16_t>(rec.samples >> 16));
-    PutU16(out, rec.ring);
+    AppendWord(out, rec.rate);
+    AppendWord(out, rec.pretrigger);
+    AppendWord(out, static_cast<uint16_t>(rec.samples & 0xFFFF));
+    AppendWord(out, static_cast<uint16_t>(rec.samples >> 16));
+    AppendWord(out, rec.ring);
   } else {
     out = {0, 0, static_cast<uint8_t>(block & 0xFF), static_cast<uint8_t>(block >> 8)};
     const size_t from = size_t{block} * kBlockSize;
@@ -121,12 +117,12 @@ std::optional<std::vector<uint8_t>> SelectFrame(SimContext& c, const std::vector
   const auto& rec = r.recordings[static_cast<size_t>(index)];
   std::vector<uint8_t> payload{0, 0, rec.flags, 0};
   payload.insert(payload.end(), rec.stamp.begin(), rec.stamp.end());
-  PutU16(payload, rec.rate);
-  PutU16(payload, 0);
-  PutU16(payload, rec.pretrigger);
-  PutU16(payload, static_cast<uint16_t>(rec.samples & 0xFFFF));
-  PutU16(payload, static_cast<uint16_t>(rec.samples >> 16));
-  PutU16(payload, rec.ring);
+  AppendWord(payload, rec.rate);
+  AppendWord(payload, 0);
+  AppendWord(payload, rec.pretrigger);
+  AppendWord(payload, static_cast<uint16_t>(rec.samples & 0xFFFF));
+  AppendWord(payload, static_cast<uint16_t>(rec.samples >> 16));
+  AppendWord(payload, rec.ring);
   c.bus.ExpectDataFrame(BlockRequest);
   return LengthFramed(c, kSelect, payload);
 }

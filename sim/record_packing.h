@@ -40,4 +40,10 @@ std::vector<uint8_t> PackEventRecord(const FixedTable<TOnLIne_valtozok, 1000>& v
 // The bytes such a record takes, whatever its values.
 size_t EventRecordLength(const FixedTable<TOnLIne_valtozok, 1000>& variables);
 
+// Appends a 16-bit value, low byte first, as every word on the line goes.
+inline void AppendWord(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value & 0xFF));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
 }  // namespace kestron::sim
